@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace flipbook {
+
+// Formats a number by a digit pattern such as "00.00": at least as many integer
+// digits as there are zeros before the point (filled with leading zeros) and
+// exactly as many decimals as zeros after it. Rounding is decided on the exact
+// binary value given, and an exact half rounds away from zero. A minus sign is
+// written only when the rounded result is not zero.
+//
+// Only patterns made of zeros with at most one point between them are
+// understood; any other pattern is a programming error and throws
+// std::invalid_argument naming the pattern.
+std::string formatWithPattern(double value, std::string_view pattern);
+
+// Decimal digits of the value, with a minus sign when negative and no padding.
+std::string integerText(std::int16_t value);
+
+} // namespace flipbook

@@ -1,0 +1,34 @@
+#include "platform/SystemRuntimeServices.h"
+
+#include "platform/ExecutableDirectory.h"
+#include "platform/NumberText.h"
+
+#include <chrono>
+
+namespace flipbook {
+
+double SystemRuntimeServices::NowSeconds() const
+{
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string SystemRuntimeServices::FormatWithPattern(double value, std::string_view pattern) const
+{
+    return formatWithPattern(value, pattern);
+}
+
+std::string SystemRuntimeServices::IntegerText(std::int16_t value) const
+{
+    return integerText(value);
+}
+
+std::string SystemRuntimeServices::ExecutableDirectory() const
+{
+    // The executable does not move while it runs; asking once is enough.
+    static const std::string folder = executableDirectory();
+    return folder;
+}
+
+} // namespace flipbook

@@ -1,0 +1,226 @@
+#include "core/FramePlayer.h"
+
+#include "platform/RuntimeError.h"
+#include "support/FakeRuntimeServices.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace flipbook {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Records every view operation as one readable line, so a test can assert the
+// whole ordered list at once.
+class RecordingView : public FrameView {
+public:
+    Calls calls;
+    std::set<std::string> missingPictures;
+
+    void ShowElapsed(const std::string& text) override { calls.push_back("elapsed " + text); }
+    void SetTimerInterval(std::int32_t ms) override
+    {
+        calls.push_back("interval " + std::to_string(ms));
+    }
+    void ShowFramePicture(const std::string& path) override
+    {
+        calls.push_back("picture " + path);
+        if (missingPictures.contains(path)) {
+            throw RuntimeError("file not found");
+        }
+    }
+    void ShowFrameCaption(const std::string& text) override { calls.push_back("caption " + text); }
+
+    Calls take() { return std::exchange(calls, {}); }
+};
+
+std::string framePath(int frame)
+{
+    return "/opt/flip book/GCL/M13" + std::to_string(frame) + ".jpg";
+}
+
+Calls tickCalls(const std::string& elapsed, int intervalMs, int frame)
+{
+    return {"elapsed " + elapsed, "interval " + std::to_string(intervalMs),
+            "picture " + framePath(frame), "caption No  " + std::to_string(frame)};
+}
+
+class FramePlayerTest : public ::testing::Test {
+protected:
+    RecordingView view;
+    testing::FakeRuntimeServices services;
+    FramePlayer player{view, services};
+};
+
+// The first frame, its number, "00.00" and the 100 ms period must appear on the
+// click itself, in the view's fixed order, not one period later.
+TEST_F(FramePlayerTest, StartShowsFrameOneAtOnceAndMovesTheCounterOn)
+{
+    services.now = 500.25;
+    player.Start();
+    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+    EXPECT_EQ(player.frameNo(), 2);
+}
+
+TEST_F(FramePlayerTest, FramesCycleOneToFourAndBackToOne)
+{
+    player.Start();
+    view.take();
+    std::vector<std::int16_t> shown;
+    for (int i = 0; i < 8; ++i) {
+        shown.push_back(player.frameNo());
+        player.Tick();
+    }
+    EXPECT_EQ(shown, (std::vector<std::int16_t>{2, 3, 4, 1, 2, 3, 4, 1}));
+    EXPECT_EQ(view.calls.back(), "caption No  1");
+}
+
+TEST_F(FramePlayerTest, TheFourFramePathsAndCaptions)
+{
+    player.Start();
+    for (int frame = 2; frame <= 4; ++frame) {
+        player.Tick();
+    }
+    Calls expected;
+    for (int frame = 1; frame <= 4; ++frame) {
+        const Calls one = tickCalls("00.00", 100, frame);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(view.take(), expected);
+}
+
+// A speed chosen while idle must not survive the Start: Start always plays at 100 ms.
+TEST_F(FramePlayerTest, SpeedBeforeStartIsInvisibleAndReplacedByStart)
+{
+    player.SetSpeed(7);
+    EXPECT_TRUE(view.calls.empty());
+    player.Start();
+    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+}
+
+// The timer is left alone by a speed change; the new period arrives with the next tick.
+TEST_F(FramePlayerTest, SpeedTakesEffectOneTickLate)
+{
+    struct Case {
+        std::int16_t value;
+        int periodMs;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 50}, Case{20, 1000}, Case{100, 5000}}) {
+        SCOPED_TRACE("speed " + std::to_string(c.value));
+        player.Start();
+        player.SetSpeed(c.value);
+        view.take();
+        player.Tick();
+        EXPECT_EQ(view.take(), tickCalls("00.00", c.periodMs, 2));
+    }
+}
+
+// Speed 0 halts after exactly one more tick, which still shows its frame; only Start resumes.
+TEST_F(FramePlayerTest, SpeedZeroHaltsAfterOneTickUntilStart)
+{
+    player.Start();
+    player.Tick(); // frame 2
+    player.SetSpeed(0);
+    view.take();
+    player.Tick();
+    EXPECT_EQ(view.take(), tickCalls("00.00", 0, 3));
+    EXPECT_EQ(player.frameNo(), 4);
+
+    // Halted: no tick runs, so moving the scroll bar again only stores its value.
+    player.SetSpeed(10);
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(player.pendingInterval(), 500);
+
+    player.Start();
+    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+}
+
+TEST_F(FramePlayerTest, StartWhileRunningRestartsAtFrameOneWithTheStopwatchAtZero)
+{
+    services.now = 10.0;
+    player.Start();
+    player.SetSpeed(3);
+    services.now = 12.5;
+    player.Tick();
+    player.Tick();
+    view.take();
+
+    services.now = 13.0;
+    player.Start();
+    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+    EXPECT_EQ(player.frameNo(), 2);
+}
+
+// A stopwatch read from a clock that wraps at midnight or loses precision late
+// in the day would show these wrong; the readings here straddle both places.
+TEST_F(FramePlayerTest, StopwatchIsTheDifferenceOfTwoFullPrecisionReadings)
+{
+    struct Case {
+        double start;
+        double tick;
+        const char* shown;
+    };
+    for (const Case c : {Case{86399.5, 86400.7, "01.20"}, Case{80000.00, 80000.01, "00.01"},
+                         Case{1000.0, 1125.5, "125.50"}, Case{3.0, 6.256, "03.26"}}) {
+        SCOPED_TRACE(c.shown);
+        services.now = c.start;
+        player.Start();
+        services.now = c.tick;
+        view.take();
+        player.Tick();
+        ASSERT_FALSE(view.calls.empty());
+        EXPECT_EQ(view.calls.front(), std::string("elapsed ") + c.shown);
+    }
+}
+
+// A picture that fails must leave the caption and the counter untouched, while
+// the stopwatch and the period of that tick have already been applied.
+TEST_F(FramePlayerTest, FailingPictureStopsTheTickBeforeCaptionAndCounter)
+{
+    player.Start();
+    player.SetSpeed(4);
+    view.missingPictures.insert(framePath(2));
+    services.now = 1.5;
+    view.take();
+
+    EXPECT_THROW(player.Tick(), RuntimeError);
+    EXPECT_EQ(view.take(), (Calls{"elapsed 01.50", "interval 200", "picture " + framePath(2)}));
+    EXPECT_EQ(player.frameNo(), 2);
+}
+
+TEST_F(FramePlayerTest, FailingFirstPictureLeavesStartThroughTheSameWay)
+{
+    view.missingPictures.insert(framePath(1));
+    EXPECT_THROW(player.Start(), RuntimeError);
+    EXPECT_EQ(view.take(), (Calls{"elapsed 00.00", "interval 100", "picture " + framePath(1)}));
+    EXPECT_EQ(player.frameNo(), 1);
+
+    view.missingPictures.clear();
+    player.Start();
+    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+}
+
+// The run-time overflow check must reach the caller rather than wrap to a negative period.
+TEST_F(FramePlayerTest, SpeedOutsideTheScrollRangeOverflowsLoudly)
+{
+    EXPECT_NO_THROW(player.SetSpeed(655)); // 32750 ms still fits
+    EXPECT_THROW(player.SetSpeed(656), RuntimeError);
+    EXPECT_THROW(player.SetSpeed(-656), RuntimeError);
+    EXPECT_EQ(player.pendingInterval(), 32750);
+}
+
+// A tick before any Start is never sent by the window, but must still be harmless.
+TEST_F(FramePlayerTest, TickBeforeStartTreatsTheEmptyFieldsAsZero)
+{
+    services.now = 2.0;
+    player.Tick();
+    EXPECT_EQ(view.take(), (Calls{"elapsed 02.00", "interval 0",
+                                  "picture /opt/flip book/GCL/M130.jpg", "caption No  0"}));
+    EXPECT_EQ(player.frameNo(), 1);
+}
+
+} // namespace
+} // namespace flipbook

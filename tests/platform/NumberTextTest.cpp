@@ -1,0 +1,73 @@
+#include "platform/NumberText.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace flipbook {
+namespace {
+
+struct PatternCase {
+    double value;
+    const char* pattern;
+    const char* text;
+};
+
+void PrintTo(const PatternCase& c, std::ostream* out)
+{
+    *out << c.value << " by \"" << c.pattern << "\"";
+}
+
+class FormatWithPatternTest : public ::testing::TestWithParam<PatternCase> {};
+
+// Each row is a way a naive printf-based formatter goes wrong: missing leading
+// zeros, a carry into a new digit, half-even or double rounding, "-00.00".
+TEST_P(FormatWithPatternTest, FormatsByThePattern)
+{
+    const PatternCase& c = GetParam();
+    EXPECT_EQ(formatWithPattern(c.value, c.pattern), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StopwatchAndOtherPatterns, FormatWithPatternTest,
+    ::testing::Values(PatternCase{0.0, "00.00", "00.00"}, PatternCase{0.004, "00.00", "00.00"},
+                      PatternCase{3.256, "00.00", "03.26"}, PatternCase{9.999, "00.00", "10.00"},
+                      // The nearest doubles of these lie just above and just below the half.
+                      PatternCase{99.995, "00.00", "100.00"}, PatternCase{2.675, "00.00", "02.67"},
+                      PatternCase{125.5, "00.00", "125.50"},
+                      // Exactly representable halves round away from zero.
+                      PatternCase{0.125, "00.00", "00.13"}, PatternCase{-0.125, "00.00", "-00.13"},
+                      PatternCase{-1.5, "00.00", "-01.50"}, PatternCase{-0.004, "00.00", "00.00"},
+                      PatternCase{-0.0, "00.00", "00.00"},
+                      PatternCase{86399.999, "00.00", "86400.00"}, PatternCase{2.5, "0", "3"},
+                      PatternCase{-2.5, "0", "-3"}, PatternCase{7.0, "000", "007"},
+                      PatternCase{0.05, "0.0", "0.1"}, PatternCase{1234.5678, "0.000", "1234.568"},
+                      PatternCase{1e20, "00.00", "100000000000000000000.00"},
+                      PatternCase{5e-324, "00.00", "00.00"}));
+
+TEST(FormatWithPattern, RejectsPatternsItDoesNotUnderstand)
+{
+    for (const char* pattern : {"", "#0.00", "00.", ".00", "0.0.0", "00,00", "0 0", "hh:mm"}) {
+        SCOPED_TRACE(pattern);
+        try {
+            formatWithPattern(1.0, pattern);
+            ADD_FAILURE() << "accepted an unsupported pattern";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("\"") + pattern + "\""),
+                      std::string::npos)
+                << "the message should name the pattern: " << error.what();
+        }
+    }
+}
+
+TEST(IntegerText, DigitsWithSignAndNoPadding)
+{
+    const std::pair<std::int16_t, const char*> cases[] = {
+        {-32768, "-32768"}, {-1, "-1"}, {0, "0"}, {7, "7"}, {32767, "32767"}};
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(integerText(value), text);
+    }
+}
+
+} // namespace
+} // namespace flipbook
