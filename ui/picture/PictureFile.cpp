@@ -25,7 +25,7 @@ PictureLoad decodePicture(QByteArrayView bytes)
     return {std::move(image), {}};
 }
 
-PictureLoad readPictureFile(const QString& path)
+PictureLoad PictureReader::read(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -38,7 +38,13 @@ PictureLoad readPictureFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         return {{}, file.errorString()};
     }
-    return decodePicture(file.readAll());
+    m_fileBytes = file.readAll();
+    return decodePicture(m_fileBytes);
+}
+
+void PictureReader::recycle(QImage picture)
+{
+    m_spare = std::move(picture);
 }
 
 } // namespace flipbook
