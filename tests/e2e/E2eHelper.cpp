@@ -1,0 +1,84 @@
+// What the end-to-end test needs beyond xdotool:
+//
+//   e2e_helper write-frames FOLDER      four solid-colour frames M131..M134.jpg
+//   e2e_helper watch WINDOW X Y MS      samples one pixel of a window every few
+//                                       milliseconds for MS ms and prints which
+//                                       frame's colour it saw, one line per change
+//
+// watch prints "1".."4" for a frame's colour and "-" for anything else.
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const std::array<QColor, 4> kFrameColours = {QColor(220, 30, 30), QColor(30, 200, 40),
+                                             QColor(30, 40, 220), QColor(230, 220, 30)};
+
+int writeFrames(const QString& folder)
+{
+    for (int frame = 1; frame <= 4; ++frame) {
+        QImage image(200, 150, QImage::Format_RGB32);
+        image.fill(kFrameColours[static_cast<std::size_t>(frame - 1)]);
+        if (!image.save(QStringLiteral("%1/M13%2.jpg").arg(folder).arg(frame), "JPG", 95)) {
+            std::fprintf(stderr, "e2e_helper: cannot write frame %d\n", frame);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+QString frameOfColour(QColor colour)
+{
+    for (std::size_t i = 0; i < kFrameColours.size(); ++i) {
+        const QColor& c = kFrameColours[i];
+        if (std::abs(c.red() - colour.red()) < 24 && std::abs(c.green() - colour.green()) < 24 &&
+            std::abs(c.blue() - colour.blue()) < 24) {
+            return QString::number(i + 1);
+        }
+    }
+    return QStringLiteral("-");
+}
+
+int watch(WId window, int x, int y, int milliseconds)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QString last;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        const QImage pixel = screen->grabWindow(window, x, y, 1, 1).toImage();
+        const QString seen =
+            pixel.isNull() ? QStringLiteral("-") : frameOfColour(pixel.pixelColor(0, 0));
+        if (seen != last) {
+            std::printf("%s\n", qPrintable(seen));
+            std::fflush(stdout);
+            last = seen;
+        }
+        QThread::msleep(5);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == "write-frames") {
+        return writeFrames(args[2]);
+    }
+    if (args.size() == 6 && args[1] == "watch") {
+        return watch(args[2].toULongLong(), args[3].toInt(), args[4].toInt(), args[5].toInt());
+    }
+    std::fprintf(stderr, "usage: e2e_helper write-frames FOLDER | watch WINDOW X Y MS\n");
+    return 2;
+}

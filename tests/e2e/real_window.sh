@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Plays the real program on a private X server and looks at the screen:
+#  1. four solid-colour frames: Start shows frame 1, then the frames change;
+#     End ends the program with status 0;
+#  2. no frames: Start brings up a report and the main window stays.
+set -euo pipefail
+
+program=$1
+helper=$2
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to the descriptor.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    grep -q . "$work/display" 2>/dev/null && break
+    sleep 0.1
+done
+display=$(head -n1 "$work/display")
+[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+# The program reads GCL beside its executable, so it runs from a copy of its own.
+mkdir -p "$work/program/GCL"
+cp "$program" "$work/program/flipbook"
+
+launch() {
+    "$work/program/flipbook" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    main_window=$(timeout 20 xdotool search --sync --pid "$app_pid" --name '^\+$' | head -n1) ||
+        fail "the window did not appear"
+}
+
+click() { # window-relative x y
+    xdotool mousemove --window "$main_window" "$1" "$2" click 1
+}
+
+# The controls' centres, in the window's pixels.
+start_x=508 start_y=88
+end_x=516 end_y=264
+# The middle of a 200 x 150 frame in the picture box at (8, 48), inside its border.
+picture_x=110 picture_y=125
+
+echo "== frames play, End quits =="
+"$helper" write-frames "$work/program/GCL"
+launch
+"$helper" watch "$main_window" "$picture_x" "$picture_y" 1500 >"$work/seen" &
+watcher=$!
+sleep 0.3
+click "$start_x" "$start_y"
+wait "$watcher"
+seen=$(tr '\n' ' ' <"$work/seen")
+echo "picture colours seen: $seen"
+first_frame=$(grep -v -- '-' "$work/seen" | head -n1)
+[ "$first_frame" = 1 ] || fail "Start did not show frame 1 first (saw: $seen)"
+frames_seen=$(grep -v -- '-' "$work/seen" | sort -u | wc -l)
+[ "$frames_seen" -ge 3 ] || fail "the frames did not change as ticks passed (saw: $seen)"
+
+click "$end_x" "$end_y"
+status=0
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "End did not end the program"
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit status $status after End"
+
+echo "== missing frames: a report, and the window lives on =="
+rm -f "$work"/program/GCL/*.jpg
+launch
+click "$start_x" "$start_y"
+report=$(timeout 10 xdotool search --sync --pid "$app_pid" --name '^Flipbook$' | head -n1) ||
+    fail "no report window appeared"
+sleep 0.3
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the report"
+xdotool search --pid "$app_pid" --name '^\+$' >/dev/null || fail "the main window is gone"
+
+# Dismiss the report and end normally.
+xdotool key --window "$report" Return
+sleep 0.3
+click "$end_x" "$end_y"
+status=0
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "End did not end the program"
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit status $status after End"

@@ -1,0 +1,224 @@
+#include "support/FakeRuntimeServices.h"
+#include "support/FrameFolder.h"
+#include "support/RecordingReport.h"
+#include "support/WindowProbe.h"
+#include "ui/Form1.h"
+#include "ui/PictureBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace flipbook {
+namespace {
+
+using testing::child;
+using testing::closeTo;
+using testing::fireTimer;
+using testing::FrameFolder;
+
+class Form1WiringTest : public ::testing::Test {
+protected:
+    Form1WiringTest() { services.folder = frames.folder().toStdString(); }
+
+    void clickStart()
+    {
+        QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    }
+    QString frameLabel() { return child<QLabel>(window, "Label1").text(); }
+    QString stopwatchLabel() { return child<QLabel>(window, "Label2").text(); }
+    QTimer& timer() { return child<QTimer>(window, "Timer1"); }
+    PictureBox& picture() { return child<PictureBox>(window, "Picture1"); }
+    QColor pictureColour() { return picture().picture().pixelColor(5, 5); }
+
+    FrameFolder frames;
+    testing::FakeRuntimeServices services;
+    testing::RecordingReport report;
+    Form1 window{services, &report};
+};
+
+TEST_F(Form1WiringTest, StartShowsFrameOneAndStartsTheHundredMillisecondTimer)
+{
+    frames.writeAllFrames({60, 45});
+    services.now = 42.0;
+    clickStart();
+
+    EXPECT_EQ(stopwatchLabel(), "00.00");
+    EXPECT_EQ(frameLabel(), "No  1");
+    EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_EQ(picture().picture().size(), QSize(60, 45));
+    // The box grows to the picture from its fixed corner, its border around it.
+    EXPECT_EQ(picture().contentsRect().size(), QSize(60, 45));
+    EXPECT_EQ(picture().pos(), QPoint(8, 48));
+    EXPECT_TRUE(timer().isActive());
+    EXPECT_EQ(timer().interval(), 100);
+}
+
+TEST_F(Form1WiringTest, TimerEventsStepThroughTheFramesAndTheStopwatch)
+{
+    frames.writeAllFrames();
+    services.now = 10.0;
+    clickStart();
+
+    const std::pair<double, const char*> ticks[] = {
+        {10.1, "00.10"}, {10.2, "00.20"}, {10.3, "00.30"}, {10.4, "00.40"}};
+    const int expectedFrames[] = {2, 3, 4, 1};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        services.now = ticks[i].first;
+        ASSERT_TRUE(fireTimer(timer()));
+        EXPECT_EQ(frameLabel(), QStringLiteral("No  %1").arg(expectedFrames[i]));
+        EXPECT_EQ(stopwatchLabel(), ticks[i].second);
+        EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(expectedFrames[i])));
+    }
+}
+
+// The same period must not restart a running timer, or every tick's own cost
+// would be added to every period.
+TEST_F(Form1WiringTest, SamePeriodKeepsTheRunningScheduleAndANewOneIsInstalled)
+{
+    frames.writeAllFrames();
+    clickStart();
+    const int timerId = timer().timerId();
+    ASSERT_TRUE(fireTimer(timer()));
+    EXPECT_EQ(timer().timerId(), timerId);
+
+    child<QScrollBar>(window, "HScroll1").setValue(3);
+    EXPECT_EQ(timer().interval(), 100) << "a speed change waits for the next tick";
+    ASSERT_TRUE(fireTimer(timer()));
+    EXPECT_EQ(timer().interval(), 150);
+}
+
+TEST_F(Form1WiringTest, SpeedZeroHaltsAfterOneMoreTickAndStartResumes)
+{
+    frames.writeAllFrames();
+    clickStart();
+    child<QScrollBar>(window, "HScroll1").setValue(0);
+    ASSERT_TRUE(fireTimer(timer()));
+    EXPECT_EQ(frameLabel(), "No  2");
+    EXPECT_FALSE(timer().isActive());
+
+    child<QScrollBar>(window, "HScroll1").setValue(4);
+    EXPECT_FALSE(timer().isActive());
+    EXPECT_EQ(frameLabel(), "No  2");
+
+    clickStart();
+    EXPECT_EQ(frameLabel(), "No  1");
+    EXPECT_EQ(timer().interval(), 100);
+    EXPECT_TRUE(timer().isActive());
+}
+
+// A bad frame file used to end the program; now it halts the loop with one
+// report and the window lives on.
+TEST_F(Form1WiringTest, MissingFrameHaltsWithOneReportAndStartRetries)
+{
+    frames.writeAllFrames();
+    frames.removeFrame(2);
+    clickStart();
+    services.now = 1.25;
+    ASSERT_TRUE(fireTimer(timer()));
+
+    ASSERT_EQ(report.reports.size(), 1u);
+    EXPECT_EQ(report.reports[0].summary, "Frame 2 could not be shown.");
+    EXPECT_TRUE(report.reports[0].details.contains(frames.framePath(2)));
+    EXPECT_TRUE(report.reports[0].details.contains("file not found"));
+    EXPECT_FALSE(timer().isActive()) << "no tick may run behind the report";
+    // The tick's stopwatch was applied; its caption and picture were not.
+    EXPECT_EQ(stopwatchLabel(), "01.25");
+    EXPECT_EQ(frameLabel(), "No  1");
+    EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+
+    // Halted: the scroll bar only stores its value.
+    child<QScrollBar>(window, "HScroll1").setValue(5);
+    EXPECT_FALSE(timer().isActive());
+    EXPECT_EQ(window.player().pendingInterval(), 250);
+
+    frames.writeFrame(2, FrameFolder::colourOfFrame(2));
+    clickStart();
+    ASSERT_TRUE(fireTimer(timer()));
+    EXPECT_EQ(frameLabel(), "No  2");
+    EXPECT_EQ(report.reports.size(), 1u);
+}
+
+TEST_F(Form1WiringTest, FrameThatIsNoPictureIsReportedInPlainWords)
+{
+    frames.writeAllFrames();
+    QFile garbage(frames.framePath(1));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    garbage.write("this is not a picture");
+    garbage.close();
+
+    clickStart();
+    ASSERT_EQ(report.reports.size(), 1u);
+    EXPECT_EQ(report.reports[0].summary, "Frame 1 could not be shown.");
+    EXPECT_TRUE(report.reports[0].details.contains("not a picture this program can read"));
+    EXPECT_EQ(stopwatchLabel(), "00.00");
+    EXPECT_EQ(frameLabel(), "No");
+    EXPECT_TRUE(picture().picture().isNull());
+    EXPECT_FALSE(timer().isActive());
+}
+
+// Frames are read afresh on every tick, never from a cache keyed by path.
+TEST_F(Form1WiringTest, FrameReplacedOnDiskShowsItsNewPictureNextTime)
+{
+    frames.writeAllFrames();
+    clickStart();
+    const QColor replacement(250, 130, 200);
+    frames.writeFrame(1, replacement);
+    for (int tick = 0; tick < 4; ++tick) {
+        ASSERT_TRUE(fireTimer(timer()));
+    }
+    EXPECT_EQ(frameLabel(), "No  1");
+    EXPECT_TRUE(closeTo(pictureColour(), replacement));
+}
+
+// End must leave the event loop with status 0 and leave no timer to fire.
+TEST_F(Form1WiringTest, EndLeavesTheEventLoopAtOnce)
+{
+    frames.writeAllFrames();
+    clickStart();
+    ASSERT_TRUE(timer().isActive());
+    QTimer::singleShot(0, &window, [this] {
+        QTest::mouseClick(&child<QPushButton>(window, "Command2"), Qt::LeftButton);
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(timer().isActive());
+}
+
+TEST_F(Form1WiringTest, ClosingTheWindowEndsTheProgram)
+{
+    window.show();
+    QTimer::singleShot(0, &window, [this] { window.close(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Without a test's recorder, the report is a box on the window, opened
+// without blocking the click that caused it.
+TEST(Form1Report, DefaultReportIsAWindowModalMessageBox)
+{
+    FrameFolder frames;
+    testing::FakeRuntimeServices services;
+    services.folder = frames.folder().toStdString();
+    Form1 window(services);
+    window.show();
+
+    QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+
+    auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), "Frame 1 could not be shown.");
+    EXPECT_TRUE(box->informativeText().contains(frames.framePath(1)));
+    EXPECT_TRUE(window.isVisible());
+    box->close();
+}
+
+} // namespace
+} // namespace flipbook

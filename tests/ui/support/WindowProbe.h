@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QWidget>
+
+namespace flipbook::testing {
+
+template <typename Widget> Widget& child(const QWidget& window, const char* name)
+{
+    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
+    if (!found) {
+        throw std::runtime_error(std::string("no child named ") + name);
+    }
+    return *found;
+}
+
+// Delivers one timeout of a running timer at once, as the event loop would
+// when its period has passed, without waiting for it. A stopped timer never
+// fires, so then nothing happens and the answer is false.
+inline bool fireTimer(QTimer& timer)
+{
+    if (!timer.isActive()) {
+        return false;
+    }
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+    return true;
+}
+
+// The colour the user sees at a point of a widget, painted as the screen would.
+inline QColor colourAt(QWidget& widget, QPoint point)
+{
+    return widget.grab().toImage().pixelColor(point);
+}
+
+// JPEG is lossy; a solid colour comes back within a few steps of itself.
+inline bool closeTo(QColor actual, QColor expected, int tolerance = 12)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace flipbook::testing

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace flipbook {
+
+// Where the window sends the one report of a halted flip-book. An interface so
+// tests can read the report without a dialog on the screen.
+class ErrorReport {
+public:
+    virtual ~ErrorReport() = default;
+    virtual void report(const QString& summary, const QString& details) = 0;
+};
+
+} // namespace flipbook

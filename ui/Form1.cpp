@@ -1,0 +1,107 @@
+#include "ui/Form1.h"
+
+#include "ui/ErrorReport.h"
+#include "ui/FramePictureError.h"
+#include "ui/LabelFonts.h"
+#include "ui/MessageBoxReport.h"
+#include "ui/WidgetFrameView.h"
+#include "ui_Form1.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
+#include <QTimer>
+
+namespace flipbook {
+namespace {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/flipbook-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+std::unique_ptr<Ui::Form1> buildControls(QWidget& window)
+{
+    // The label faces must have their substitutes before the labels resolve them.
+    installLabelFontSubstitutes();
+    auto controls = std::make_unique<Ui::Form1>();
+    controls->setupUi(&window);
+    applyLabelFonts(*controls->Label1, *controls->Label2, *controls->Label3);
+    return controls;
+}
+
+std::unique_ptr<ErrorReport> messageBoxUnless(ErrorReport* given, QWidget* owner)
+{
+    if (given) {
+        return nullptr;
+    }
+    return std::make_unique<MessageBoxReport>(owner);
+}
+
+} // namespace
+
+Form1::Form1(const RuntimeServices& services, ErrorReport* report, QWidget* parent)
+    : QWidget(parent), ui(buildControls(*this)), Timer1(new QTimer(this)),
+      m_view(std::make_unique<WidgetFrameView>(*ui->Label2, *Timer1, *ui->Picture1, *ui->Label1)),
+      m_player(*m_view, services), m_ownReport(messageBoxUnless(report, this)),
+      m_report(report ? *report : *m_ownReport)
+{
+    setWindowIcon(programIcon());
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    // The default coarse timer may fire up to 5% early; the pace is the point here.
+    Timer1->setTimerType(Qt::PreciseTimer);
+
+    connect(ui->Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(ui->Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(ui->HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1_Change);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+}
+
+Form1::~Form1() = default;
+
+void Form1::Command1_Click()
+{
+    haltOnRuntimeError([this] { m_player.Start(); });
+}
+
+void Form1::Command2_Click()
+{
+    // Nothing may run after End: silence the timer before leaving the loop.
+    Timer1->stop();
+    QCoreApplication::exit(0);
+}
+
+void Form1::HScroll1_Change()
+{
+    // The scroll bar's range (0 to 100) always fits in the player's 16 bits.
+    const auto value = static_cast<std::int16_t>(ui->HScroll1->value());
+    haltOnRuntimeError([this, value] { m_player.SetSpeed(value); });
+}
+
+void Form1::Timer1_Timer()
+{
+    haltOnRuntimeError([this] { m_player.Tick(); });
+}
+
+template <typename Operation> void Form1::haltOnRuntimeError(Operation operation)
+{
+    try {
+        operation();
+    } catch (const FramePictureError& error) {
+        Timer1->stop();
+        m_report.report(tr("Frame %1 could not be shown.").arg(m_player.frameNo()),
+                        tr("File: %1\nReason: %2")
+                            .arg(QFile::decodeName(error.path().c_str()),
+                                 QString::fromStdString(error.reason())));
+    } catch (const RuntimeError& error) {
+        Timer1->stop();
+        m_report.report(tr("The flip-book has stopped."), QString::fromStdString(error.what()));
+    }
+}
+
+} // namespace flipbook

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/FramePlayer.h"
+
+#include <QWidget>
+#include <memory>
+
+class QTimer;
+
+namespace Ui {
+class Form1;
+}
+
+namespace flipbook {
+
+class ErrorReport;
+class RuntimeServices;
+class WidgetFrameView;
+
+// The program's one window. Each handled event is one call into the frame
+// player; the only thing the window adds is catching a frame that cannot be
+// shown, so a bad file halts the loop with a report instead of ending the program.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Reports go to a message box on this window unless a test gives its own.
+    explicit Form1(const RuntimeServices& services, ErrorReport* report = nullptr,
+                   QWidget* parent = nullptr);
+    ~Form1() override;
+
+    const FramePlayer& player() const { return m_player; }
+
+private:
+    void Command1_Click();
+    void Command2_Click();
+    void HScroll1_Change();
+    void Timer1_Timer();
+
+    // Runs one player operation; a run-time error stops the timer first, so no
+    // tick runs behind the report, and then reports once.
+    template <typename Operation> void haltOnRuntimeError(Operation operation);
+
+    std::unique_ptr<Ui::Form1> ui;
+    QTimer* Timer1;
+    std::unique_ptr<WidgetFrameView> m_view;
+    FramePlayer m_player;
+    std::unique_ptr<ErrorReport> m_ownReport;
+    ErrorReport& m_report;
+};
+
+} // namespace flipbook

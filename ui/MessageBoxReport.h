@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/ErrorReport.h"
+
+#include <QPointer>
+
+class QMessageBox;
+class QWidget;
+
+namespace flipbook {
+
+// Shows a report as a warning box owned by the window, opened without a nested
+// event loop so the window's own events go on as usual while it is up.
+class MessageBoxReport final : public ErrorReport {
+public:
+    explicit MessageBoxReport(QWidget* owner);
+    void report(const QString& summary, const QString& details) override;
+
+private:
+    QWidget* m_owner;
+    QPointer<QMessageBox> m_open;
+};
+
+} // namespace flipbook

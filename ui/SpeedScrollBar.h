@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QScrollBar>
+
+namespace flipbook {
+
+// The speed scroll bar. Qt's scroll bar moves the opposite way to its arrow
+// keys (Left raises the value); here Left lowers and Right raises it, as the
+// arrows on the bar and the "Fast ... Slow" legend under it suggest.
+class SpeedScrollBar : public QScrollBar {
+    Q_OBJECT
+
+public:
+    explicit SpeedScrollBar(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace flipbook
