@@ -37,6 +37,13 @@ protected:
     PictureBox& picture() { return child<PictureBox>(window, "Picture1"); }
     QColor pictureColour() { return picture().picture().pixelColor(5, 5); }
 
+    // A test that enters the event loop must not hang the suite if the window
+    // fails to leave it; the distinct status then fails the test.
+    void exitIfStillRunningLater()
+    {
+        QTimer::singleShot(10000, &window, [] { QCoreApplication::exit(99); });
+    }
+
     FrameFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport report;
@@ -187,6 +194,7 @@ TEST_F(Form1WiringTest, EndLeavesTheEventLoopAtOnce)
     QTimer::singleShot(0, &window, [this] {
         QTest::mouseClick(&child<QPushButton>(window, "Command2"), Qt::LeftButton);
     });
+    exitIfStillRunningLater();
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(timer().isActive());
 }
@@ -195,6 +203,7 @@ TEST_F(Form1WiringTest, ClosingTheWindowEndsTheProgram)
 {
     window.show();
     QTimer::singleShot(0, &window, [this] { window.close(); });
+    exitIfStillRunningLater();
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
