@@ -18,11 +18,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTimerEvent>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -69,14 +71,23 @@ double residentMb()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-int openDescriptors()
+// What each open descriptor refers to, the directory listing's own left out.
+std::map<std::string, std::string> openDescriptors()
 {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
+    // Qt's painter borrows pool threads, each with an event descriptor of its
+    // own, and lets them lapse when idle; ending them first keeps that coming
+    // and going out of the count.
+    QThreadPool::globalInstance()->waitForDone();
+    std::map<std::string, std::string> open;
+    const std::string listing = "/proc/" + std::to_string(getpid()) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target != listing) {
+            open[entry.path().filename().string()] = target.string();
+        }
     }
-    return count - 1; // the iterator's own descriptor
+    return open;
 }
 
 void writeFrames(const QString& gcl)
@@ -132,7 +143,7 @@ int main(int argc, char* argv[])
     auto& start = *window.findChild<QAbstractButton*>(QStringLiteral("Command1"));
     auto& timer = *window.findChild<QTimer*>(QStringLiteral("Timer1"));
 
-    int descriptorsBefore = openDescriptors();
+    auto descriptorsBefore = openDescriptors();
     double warmMb = residentMb();
     int expectedReports = 0;
 
@@ -161,19 +172,25 @@ int main(int argc, char* argv[])
     }
 
     const double endMb = residentMb();
-    const int descriptorsAfter = openDescriptors();
+    const auto descriptorsAfter = openDescriptors();
     std::printf("soak_ticks %d ticks\n", options.ticks);
     std::printf("rss_mb_after_warmup %.2f MB\n", warmMb);
     std::printf("rss_mb_end %.2f MB\n", endMb);
     std::printf("rss_growth_mb %.2f MB\n", endMb - warmMb);
-    std::printf("fds_after_warmup %d count\n", descriptorsBefore);
-    std::printf("fds_after %d count\n", descriptorsAfter);
+    std::printf("fds_after_warmup %zu count\n", descriptorsBefore.size());
+    std::printf("fds_after %zu count\n", descriptorsAfter.size());
+    for (const auto& [fd, target] : descriptorsAfter) {
+        if (!descriptorsBefore.contains(fd)) {
+            std::printf("# new descriptor %s -> %s\n", fd.c_str(), target.c_str());
+        }
+    }
     std::printf("reports %d count\n", report.count);
     std::printf("reports_expected %d count\n", expectedReports);
 
     if (options.check) {
         const bool ok = endMb - warmMb < kAllowedGrowthMb &&
-                        descriptorsAfter <= descriptorsBefore && report.count == expectedReports;
+                        descriptorsAfter.size() <= descriptorsBefore.size() &&
+                        report.count == expectedReports;
         std::printf("soak_check %s\n", ok ? "passed" : "FAILED");
         return ok ? 0 : 1;
     }
