@@ -3,6 +3,7 @@
 #include "platform/PathSeparator.h"
 #include "platform/RuntimeError.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>

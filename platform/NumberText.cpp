@@ -10,6 +10,10 @@
 namespace flipbook {
 namespace {
 
+// Every finite double has a terminating decimal expansion with at most 1074
+// fractional digits, so printing that many gives its exact value.
+constexpr std::size_t kExactFractionDigits = 1074;
+
 struct DigitPattern {
     std::size_t integerDigits = 0;
     std::size_t decimals = 0;
@@ -31,6 +35,13 @@ DigitPattern parsePattern(std::string_view pattern)
                                     std::string(pattern) +
                                     "\"; only zeros with an optional point between them, such "
                                     "as \"00\" or \"00.00\", are supported");
+    }
+    // The exact expansion below has this many decimals; a pattern asking for
+    // more would read past it.
+    if (decimalPart.size() >= kExactFractionDigits) {
+        throw std::invalid_argument("formatWithPattern: pattern asks for " +
+                                    std::to_string(decimalPart.size()) + " decimals; at most " +
+                                    std::to_string(kExactFractionDigits - 1) + " are supported");
     }
     return {integerPart.size(), decimalPart.size()};
 }
@@ -62,10 +73,7 @@ std::string formatWithPattern(double value, std::string_view pattern)
         return value < 0 ? "-Infinity" : "Infinity";
     }
 
-    // Every finite double has a terminating decimal expansion with at most 1074
-    // fractional digits, so printing that many gives its exact value. Rounding
-    // on those digits avoids the double rounding of a shorter printout.
-    constexpr int kExactFractionDigits = 1074;
+    // Rounding on the exact digits avoids the double rounding of a shorter printout.
     std::array<char, 1500> buffer{};
     const auto [end, error] =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),

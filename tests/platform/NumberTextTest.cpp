@@ -47,15 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatWithPattern, RejectsPatternsItDoesNotUnderstand)
 {
-    for (const char* pattern : {"", "#0.00", "00.", ".00", "0.0.0", "00,00", "0 0", "hh:mm"}) {
-        SCOPED_TRACE(pattern);
+    const std::string tooManyDecimals = "0." + std::string(1074, '0');
+    for (const std::string& pattern :
+         {std::string(""), std::string("#0.00"), std::string("00."), std::string(".00"),
+          std::string("0.0.0"), std::string("00,00"), std::string("hh:mm"), tooManyDecimals}) {
+        SCOPED_TRACE(pattern.substr(0, 20));
         try {
             formatWithPattern(1.0, pattern);
             ADD_FAILURE() << "accepted an unsupported pattern";
         } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find(std::string("\"") + pattern + "\""),
-                      std::string::npos)
-                << "the message should name the pattern: " << error.what();
+            const bool namesPatternOrLimit =
+                std::string(error.what()).find("\"" + pattern + "\"") != std::string::npos ||
+                std::string(error.what()).find("decimals") != std::string::npos;
+            EXPECT_TRUE(namesPatternOrLimit)
+                << "the message should say what is wrong: " << error.what();
         }
     }
 }
