@@ -14,7 +14,9 @@ namespace flipbook {
 // its view, and it reads the machine only through RuntimeServices.
 class FramePlayer {
 public:
+    // The view and the services must outlive the player.
     FramePlayer(FrameView& view, const RuntimeServices& services);
+    FramePlayer(FrameView& view, const RuntimeServices&& services) = delete;
 
     // Restart at frame 1 with the stopwatch at zero and a 100 ms period, and
     // show that first frame at once rather than one period later.

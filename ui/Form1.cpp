@@ -76,6 +76,12 @@ void Form1::Command2_Click()
     QCoreApplication::exit(0);
 }
 
+void Form1::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop();
+    QWidget::closeEvent(event);
+}
+
 void Form1::HScroll1_Change()
 {
     // The scroll bar's range (0 to 100) always fits in the player's 16 bits.
@@ -98,7 +104,9 @@ template <typename Operation> void Form1::haltOnRuntimeError(Operation operation
                         tr("File: %1\nReason: %2")
                             .arg(QFile::decodeName(error.path().c_str()),
                                  QString::fromStdString(error.reason())));
-    } catch (const RuntimeError& error) {
+    } catch (const std::exception& error) {
+        // Anything else, the player's overflow check among it, halts the same
+        // way: an exception must never reach Qt's event loop.
         Timer1->stop();
         m_report.report(tr("The flip-book has stopped."), QString::fromStdString(error.what()));
     }

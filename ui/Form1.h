@@ -18,8 +18,8 @@ class RuntimeServices;
 class WidgetFrameView;
 
 // The program's one window. Each handled event is one call into the frame
-// player; the only thing the window adds is catching a frame that cannot be
-// shown, so a bad file halts the loop with a report instead of ending the program.
+// player; what the window adds is catching the player's errors, so that a bad
+// frame file halts the loop with a report instead of ending the program.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -27,9 +27,16 @@ public:
     // Reports go to a message box on this window unless a test gives its own.
     explicit Form1(const RuntimeServices& services, ErrorReport* report = nullptr,
                    QWidget* parent = nullptr);
+    // The services must outlive the window.
+    Form1(const RuntimeServices&& services, ErrorReport* report = nullptr,
+          QWidget* parent = nullptr) = delete;
     ~Form1() override;
 
     const FramePlayer& player() const { return m_player; }
+
+protected:
+    // Closing the window ends the program the way End does, with no tick after it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Command1_Click();
@@ -45,6 +52,7 @@ private:
     QTimer* Timer1;
     std::unique_ptr<WidgetFrameView> m_view;
     FramePlayer m_player;
+    // The message box report, made only when the caller brought none.
     std::unique_ptr<ErrorReport> m_ownReport;
     ErrorReport& m_report;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/FramePictureError.h"
 #include "ui/PictureBox.h"
+#include "ui/TimerSchedule.h"
 
 #include <QFile>
 #include <QLabel>
@@ -22,18 +23,16 @@ void WidgetFrameView::ShowElapsed(const std::string& text)
 
 void WidgetFrameView::SetTimerInterval(std::int32_t milliseconds)
 {
-    // A Qt timer with period 0 fires on every pass of the event loop; here 0
-    // means silence.
-    if (milliseconds <= 0) {
+    switch (timerChangeFor(m_frameTimer.isActive(), m_frameTimer.interval(), milliseconds)) {
+    case TimerChange::Stop:
         m_frameTimer.stop();
-        return;
+        break;
+    case TimerChange::KeepRunning:
+        break;
+    case TimerChange::Restart:
+        m_frameTimer.start(milliseconds);
+        break;
     }
-    // Same period: keep the running schedule, so ticks do not drift by the
-    // time each tick takes.
-    if (m_frameTimer.isActive() && m_frameTimer.interval() == milliseconds) {
-        return;
-    }
-    m_frameTimer.start(milliseconds);
 }
 
 void WidgetFrameView::ShowFramePicture(const std::string& path)

@@ -68,14 +68,16 @@ TEST_F(FramePlayerTest, StartShowsFrameOneAtOnceAndMovesTheCounterOn)
 TEST_F(FramePlayerTest, FramesCycleOneToFourAndBackToOne)
 {
     player.Start();
-    view.take();
-    std::vector<std::int16_t> shown;
     for (int i = 0; i < 8; ++i) {
-        shown.push_back(player.frameNo());
         player.Tick();
     }
-    EXPECT_EQ(shown, (std::vector<std::int16_t>{2, 3, 4, 1, 2, 3, 4, 1}));
-    EXPECT_EQ(view.calls.back(), "caption No  1");
+    std::vector<std::string> captions;
+    for (const std::string& call : view.take()) {
+        if (call.starts_with("caption ")) {
+            captions.push_back(call.substr(std::string("caption No  ").size()));
+        }
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"1", "2", "3", "4", "1", "2", "3", "4", "1"}));
 }
 
 TEST_F(FramePlayerTest, TheFourFramePathsAndCaptions)
@@ -111,8 +113,9 @@ TEST_F(FramePlayerTest, SpeedTakesEffectOneTickLate)
     for (const Case c : {Case{0, 0}, Case{1, 50}, Case{20, 1000}, Case{100, 5000}}) {
         SCOPED_TRACE("speed " + std::to_string(c.value));
         player.Start();
-        player.SetSpeed(c.value);
         view.take();
+        player.SetSpeed(c.value);
+        EXPECT_TRUE(view.calls.empty()) << "a speed change must not touch the view";
         player.Tick();
         EXPECT_EQ(view.take(), tickCalls("00.00", c.periodMs, 2));
     }
@@ -154,8 +157,8 @@ TEST_F(FramePlayerTest, StartWhileRunningRestartsAtFrameOneWithTheStopwatchAtZer
     EXPECT_EQ(player.frameNo(), 2);
 }
 
-// A stopwatch read from a clock that wraps at midnight or loses precision late
-// in the day would show these wrong; the readings here straddle both places.
+// A stopwatch read from a clock that wraps at midnight, or held in single
+// precision (steps of 1/128 s this late in the day), would show these wrong.
 TEST_F(FramePlayerTest, StopwatchIsTheDifferenceOfTwoFullPrecisionReadings)
 {
     struct Case {
@@ -164,7 +167,8 @@ TEST_F(FramePlayerTest, StopwatchIsTheDifferenceOfTwoFullPrecisionReadings)
         const char* shown;
     };
     for (const Case c : {Case{86399.5, 86400.7, "01.20"}, Case{80000.00, 80000.01, "00.01"},
-                         Case{1000.0, 1125.5, "125.50"}, Case{3.0, 6.256, "03.26"}}) {
+                         Case{86399.996, 86400.0, "00.00"}, Case{1000.0, 1125.5, "125.50"},
+                         Case{3.0, 6.256, "03.26"}}) {
         SCOPED_TRACE(c.shown);
         services.now = c.start;
         player.Start();

@@ -86,20 +86,15 @@ TEST_F(Form1WiringTest, TimerEventsStepThroughTheFramesAndTheStopwatch)
     }
 }
 
-// The same period must not restart a running timer, or every tick's own cost
-// would be added to every period.
-TEST_F(Form1WiringTest, SamePeriodKeepsTheRunningScheduleAndANewOneIsInstalled)
+TEST_F(Form1WiringTest, NewPeriodIsInstalledByTheNextTick)
 {
     frames.writeAllFrames();
     clickStart();
-    const int timerId = timer().timerId();
-    ASSERT_TRUE(fireTimer(timer()));
-    EXPECT_EQ(timer().timerId(), timerId);
-
     child<QScrollBar>(window, "HScroll1").setValue(3);
     EXPECT_EQ(timer().interval(), 100) << "a speed change waits for the next tick";
     ASSERT_TRUE(fireTimer(timer()));
     EXPECT_EQ(timer().interval(), 150);
+    EXPECT_TRUE(timer().isActive());
 }
 
 TEST_F(Form1WiringTest, SpeedZeroHaltsAfterOneMoreTickAndStartResumes)
@@ -121,8 +116,8 @@ TEST_F(Form1WiringTest, SpeedZeroHaltsAfterOneMoreTickAndStartResumes)
     EXPECT_TRUE(timer().isActive());
 }
 
-// A bad frame file used to end the program; now it halts the loop with one
-// report and the window lives on.
+// A bad frame file must not end the program: it halts the loop with one
+// report, and the window lives on.
 TEST_F(Form1WiringTest, MissingFrameHaltsWithOneReportAndStartRetries)
 {
     frames.writeAllFrames();
@@ -199,12 +194,16 @@ TEST_F(Form1WiringTest, EndLeavesTheEventLoopAtOnce)
     EXPECT_FALSE(timer().isActive());
 }
 
-TEST_F(Form1WiringTest, ClosingTheWindowEndsTheProgram)
+TEST_F(Form1WiringTest, ClosingTheWindowEndsTheProgramLikeEnd)
 {
+    frames.writeAllFrames();
     window.show();
+    clickStart();
+    ASSERT_TRUE(timer().isActive());
     QTimer::singleShot(0, &window, [this] { window.close(); });
     exitIfStillRunningLater();
     EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(timer().isActive()) << "no tick may run on the way out";
 }
 
 // Without a test's recorder, the report is a box on the window, opened

@@ -1,5 +1,10 @@
 #include "ui/SpeedScrollBar.h"
 
+#include "support/FakeRuntimeServices.h"
+#include "support/RecordingReport.h"
+#include "support/WindowProbe.h"
+#include "ui/Form1.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -7,24 +12,18 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace flipbook {
 namespace {
 
-// The window listens to valueChanged; these tests pin down when it fires.
+// The window's own speed bar, as stored: these tests pin down when it reports a
+// change, and that the player hears of it then and only then.
 class SpeedScrollBarTest : public ::testing::Test {
 protected:
-    SpeedScrollBarTest()
-    {
-        bar.setRange(0, 100);
-        bar.setSingleStep(1);
-        bar.setPageStep(1);
-        bar.setValue(20);
-        bar.setTracking(false);
-        bar.resize(97, 25);
-        bar.show();
-        reports.clear();
-    }
+    SpeedScrollBarTest() { window.show(); }
+
+    std::optional<std::int16_t> storedPeriod() const { return window.player().pendingInterval(); }
 
     QRect part(QStyle::SubControl control)
     {
@@ -47,7 +46,10 @@ protected:
         QApplication::sendEvent(&bar, &event);
     }
 
-    SpeedScrollBar bar;
+    testing::FakeRuntimeServices services;
+    testing::RecordingReport errors;
+    Form1 window{services, &errors};
+    SpeedScrollBar& bar = testing::child<SpeedScrollBar>(window, "HScroll1");
     QSignalSpy reports{&bar, &QScrollBar::valueChanged};
 };
 
@@ -59,6 +61,7 @@ TEST_F(SpeedScrollBarTest, ArrowKeysMoveTheWayTheyPointAndReportEachStep)
     QTest::keyClick(&bar, Qt::Key_Right);
     EXPECT_EQ(bar.value(), 21);
     EXPECT_EQ(reports.count(), 3);
+    EXPECT_EQ(storedPeriod(), 21 * 50);
 }
 
 TEST_F(SpeedScrollBarTest, ArrowAndTroughClicksReportTheirNewValue)
@@ -81,11 +84,13 @@ TEST_F(SpeedScrollBarTest, DraggedThumbReportsOnceOnRelease)
     sendMouse(QEvent::MouseMove, far, Qt::LeftButton);
     EXPECT_EQ(reports.count(), 0);
     EXPECT_EQ(bar.value(), 20);
+    EXPECT_FALSE(storedPeriod().has_value()) << "the player heard of the drag before release";
 
     sendMouse(QEvent::MouseButtonRelease, far, Qt::NoButton);
     ASSERT_EQ(reports.count(), 1);
     EXPECT_GT(bar.value(), 20);
     EXPECT_EQ(reports.at(0).at(0).toInt(), bar.value());
+    EXPECT_EQ(storedPeriod(), bar.value() * 50);
 }
 
 } // namespace
