@@ -80,12 +80,18 @@ $(cat "$work/tree.diff")"
         grep -qx 'image/svg+xml' || fail "the scalable icon is not an SVG picture"
 }
 
-echo "== cmake --install into DESTDIR, two prefixes =="
-for prefix in /usr "/opt/flip book/1.0"; do
-    DESTDIR="$work/root" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
-        fail "cmake --install --prefix $prefix failed: $(cat "$work/install.log")"
-    check_installed_tree "$work/root$prefix"
-    echo "prefix $prefix: $(tree_of "$work/root$prefix" | wc -l) files and links, as expected"
+install_into() { # prefix
+    DESTDIR="$work/root" "$cmake" --install "$build" --prefix "$1" >"$work/install.log" ||
+        fail "cmake --install --prefix $1 failed: $(cat "$work/install.log")"
+    check_installed_tree "$work/root$1"
+    echo "prefix $1: $(tree_of "$work/root$1" | wc -l) files and links, as expected"
+}
+
+echo "== cmake --install into DESTDIR: two prefixes, then again over the first =="
+# Installing over an earlier install must replace the links, not add a link
+# inside the folder the old one points at.
+for prefix in /usr "/opt/flip book/1.0" /usr; do
+    install_into "$prefix"
 done
 usr=$work/root/usr
 
