@@ -3,6 +3,7 @@
 #  1. four solid-colour frames: Start shows frame 1, then the frames change;
 #     End ends the program with status 0;
 #  2. no frames: Start brings up a report and the main window stays.
+# shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 program=$1
@@ -13,10 +14,11 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT

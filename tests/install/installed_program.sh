@@ -9,6 +9,7 @@
 #  4. the installed program, started through its bin link on a private X
 #     server, opens its window, is matched with its desktop entry, finds the
 #     sample frames through the GCL link and plays them.
+# shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 cmake=$1 cpack=$2 build=$3 helper=$4 app_id=$5
@@ -19,10 +20,11 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -110,7 +112,9 @@ echo "== Debian package =="
 "$cpack" -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
     fail "cpack failed: $(cat "$work/cpack.log")"
 deb=$(find "$work/package" -maxdepth 1 -name '*.deb')
-[ "$(echo "$deb" | wc -l)" -eq 1 ] && [ -n "$deb" ] || fail "cpack made no single .deb: $deb"
+if [ -z "$deb" ] || [ "$(echo "$deb" | wc -l)" -ne 1 ]; then
+    fail "cpack made no single .deb: $deb"
+fi
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 # dpkg-deb lists "drwxr-xr-x root/root 0 date time ./usr/bin/flipbook -> target".
 dpkg-deb -c "$deb" >"$work/contents"
@@ -141,6 +145,7 @@ click "$start_x" "$start_y"
 seen=$("$helper" changes "$main_window" 12 52 280 170 1200)
 echo "picture area over 1.2 s: $seen"
 read -r _ changes _ distinct <<<"$seen"
-[ "$distinct" -ge 3 ] && [ "$changes" -ge 3 ] ||
+if [ "$distinct" -lt 3 ] || [ "$changes" -lt 3 ]; then
     fail "the sample frames did not play (saw: $seen; program said: $(cat "$work/app.log"))"
+fi
 click_end_and_expect_success
