@@ -6,6 +6,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Lets the desktop match the window with the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FLIPBOOK_APP_ID));
     const flipbook::SystemRuntimeServices services;
     flipbook::Form1 window(services);
     window.show();

@@ -1,57 +1,44 @@
-// Draws the program's icon, a small stack of flip-book pages with a ball in
-// flight on the top page, as PNG files at the sizes given.
+// Draws the program's icon as PNG files, one per size, or as one Windows icon
+// file holding every size.
 //
-//   draw_icon OUTPUT_FOLDER SIZE...
+//   draw_icon png OUTPUT_FOLDER SIZE...   writes OUTPUT_FOLDER/flipbook-SIZE.png
+//   draw_icon ico OUTPUT_FILE SIZE...     writes one .ico with the sizes in order
 
+#include "IcoFile.h"
+#include "IconArt.h"
+
+#include <QFile>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
+#include <QList>
 #include <cstdio>
 
 namespace {
 
-QImage drawIcon(int size)
+bool writePngs(const QString& folder, const QList<int>& sizes)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 64.0, size / 64.0);
-
-    // Three pages fanned out behind each other, the back ones paler.
-    const QColor pageEdge(40, 70, 90);
-    const QColor pages[] = {QColor(200, 230, 240), QColor(225, 245, 250), QColor(255, 255, 255)};
-    for (int i = 0; i < 3; ++i) {
-        const qreal shift = (2 - i) * 5.0;
-        painter.setPen(QPen(pageEdge, 2.0));
-        painter.setBrush(pages[i]);
-        painter.drawRoundedRect(QRectF(6 + shift, 4 + shift * 0.6, 44, 50), 4, 4);
+    for (const int size : sizes) {
+        const QString file = QStringLiteral("%1/flipbook-%2.png").arg(folder).arg(size);
+        if (!flipbook::drawProgramIcon(size).save(file, "PNG")) {
+            std::fprintf(stderr, "draw_icon: cannot write %s\n", qPrintable(file));
+            return false;
+        }
     }
+    return true;
+}
 
-    // On the top page: the ball's path, faint copies where it was, the ball now.
-    const QRectF top(6, 4, 44, 50);
-    QPainterPath arc;
-    arc.moveTo(top.left() + 6, top.bottom() - 8);
-    arc.quadTo(top.center().x(), top.top() - 10, top.right() - 6, top.bottom() - 8);
-    painter.setPen(QPen(QColor(150, 180, 200), 1.5, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(arc);
-
-    const QColor ball(230, 80, 40);
-    for (int step = 0; step < 3; ++step) {
-        QColor faded = ball;
-        faded.setAlpha(70 + step * 60);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded);
-        const QPointF at = arc.pointAtPercent(0.15 + step * 0.2);
-        painter.drawEllipse(at, 3.5 + step, 3.5 + step);
+bool writeIco(const QString& fileName, const QList<int>& sizes)
+{
+    QList<QImage> images;
+    for (const int size : sizes) {
+        images.append(flipbook::drawProgramIcon(size));
     }
-    painter.setBrush(ball);
-    painter.setPen(QPen(ball.darker(140), 1.5));
-    painter.drawEllipse(arc.pointAtPercent(0.78), 7, 7);
-    painter.end();
-    return image;
+    const std::optional<QByteArray> bytes = flipbook::icoFileOf(images);
+    QFile file(fileName);
+    if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size()) {
+        std::fprintf(stderr, "draw_icon: cannot write %s\n", qPrintable(fileName));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -59,18 +46,18 @@ QImage drawIcon(int size)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: draw_icon OUTPUT_FOLDER SIZE...\n");
-        return 2;
+    const QStringList args = app.arguments();
+    QList<int> sizes;
+    for (qsizetype i = 3; i < args.size(); ++i) {
+        sizes.append(args[i].toInt());
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    for (int i = 2; i < argc; ++i) {
-        const int size = QString::fromLocal8Bit(argv[i]).toInt();
-        const QString file = QStringLiteral("%1/flipbook-%2.png").arg(folder).arg(size);
-        if (size <= 0 || !drawIcon(size).save(file, "PNG")) {
-            std::fprintf(stderr, "draw_icon: cannot write %s\n", qPrintable(file));
-            return 1;
-        }
+    const bool sizesGiven = !sizes.isEmpty() && !sizes.contains(0);
+    if (sizesGiven && args[1] == QStringLiteral("png")) {
+        return writePngs(args[2], sizes) ? 0 : 1;
     }
-    return 0;
+    if (sizesGiven && args[1] == QStringLiteral("ico")) {
+        return writeIco(args[2], sizes) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: draw_icon png OUTPUT_FOLDER SIZE... | ico OUTPUT_FILE SIZE...\n");
+    return 2;
 }

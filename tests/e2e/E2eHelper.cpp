@@ -4,18 +4,28 @@
 //   e2e_helper watch WINDOW X Y MS      samples one pixel of a window every few
 //                                       milliseconds for MS ms and prints which
 //                                       frame's colour it saw, one line per change
+//   e2e_helper changes WINDOW X Y WIDTH HEIGHT MS
+//                                       grabs a rectangle of a window every few
+//                                       milliseconds for MS ms and prints
+//                                       "changes N distinct M": how often its
+//                                       picture changed and how many different
+//                                       pictures it showed
 //
-// watch prints "1".."4" for a frame's colour and "-" for anything else.
+// watch prints "1".."4" for a frame's colour and "-" for anything else. changes
+// is for frames that are real pictures rather than solid colours.
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -67,6 +77,32 @@ int watch(WId window, int x, int y, int milliseconds)
     return 0;
 }
 
+int countChanges(WId window, const QRect& area, int milliseconds)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    std::vector<QImage> distinct;
+    QImage last;
+    int changes = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        const QImage now =
+            screen->grabWindow(window, area.x(), area.y(), area.width(), area.height()).toImage();
+        if (!now.isNull()) {
+            if (!last.isNull() && now != last) {
+                ++changes;
+            }
+            if (std::ranges::find(distinct, now) == distinct.end()) {
+                distinct.push_back(now);
+            }
+            last = now;
+        }
+        QThread::msleep(5);
+    }
+    std::printf("changes %d distinct %zu\n", changes, distinct.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -79,6 +115,11 @@ int main(int argc, char* argv[])
     if (args.size() == 6 && args[1] == "watch") {
         return watch(args[2].toULongLong(), args[3].toInt(), args[4].toInt(), args[5].toInt());
     }
-    std::fprintf(stderr, "usage: e2e_helper write-frames FOLDER | watch WINDOW X Y MS\n");
+    if (args.size() == 8 && args[1] == "changes") {
+        const QRect area(args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
+        return countChanges(args[2].toULongLong(), area, args[7].toInt());
+    }
+    std::fprintf(stderr, "usage: e2e_helper write-frames FOLDER | watch WINDOW X Y MS"
+                         " | changes WINDOW X Y WIDTH HEIGHT MS\n");
     return 2;
 }

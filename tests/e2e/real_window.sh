@@ -3,63 +3,38 @@
 #  1. four solid-colour frames: Start shows frame 1, then the frames change;
 #     End ends the program with status 0;
 #  2. no frames: Start brings up a report and the main window stays.
+# shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 program=$1
 helper=$2
 
 work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# shellcheck source=../support/x11_session.sh
+source "$(dirname "$0")/../support/x11_session.sh"
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the descriptor.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    grep -q . "$work/display" 2>/dev/null && break
-    sleep 0.1
-done
-display=$(head -n1 "$work/display")
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+start_private_xvfb
 
 # The program reads GCL beside its executable, so it runs from a copy of its own.
 mkdir -p "$work/program/GCL"
 cp "$program" "$work/program/flipbook"
 
-launch() {
-    "$work/program/flipbook" >"$work/app.log" 2>&1 &
-    app_pid=$!
-    main_window=$(timeout 20 xdotool search --sync --pid "$app_pid" --name '^\+$' | head -n1) ||
-        fail "the window did not appear"
-}
-
-click() { # window-relative x y
-    xdotool mousemove --window "$main_window" "$1" "$2" click 1
-}
-
-# The controls' centres, in the window's pixels.
-start_x=508 start_y=88
-end_x=516 end_y=264
 # The middle of a 200 x 150 frame in the picture box at (8, 48), inside its border.
 picture_x=110 picture_y=125
 
 echo "== frames play, End quits =="
 "$helper" write-frames "$work/program/GCL"
-launch
+launch "$work/program/flipbook"
 "$helper" watch "$main_window" "$picture_x" "$picture_y" 1500 >"$work/seen" &
 watcher=$!
 sleep 0.3
@@ -72,16 +47,11 @@ first_frame=$(grep -v -- '-' "$work/seen" | head -n1)
 frames_seen=$(grep -v -- '-' "$work/seen" | sort -u | wc -l)
 [ "$frames_seen" -ge 3 ] || fail "the frames did not change as ticks passed (saw: $seen)"
 
-click "$end_x" "$end_y"
-status=0
-timeout 10 tail --pid="$app_pid" -f /dev/null || fail "End did not end the program"
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after End"
+click_end_and_expect_success
 
 echo "== missing frames: a report, and the window lives on =="
 rm -f "$work"/program/GCL/*.jpg
-launch
+launch "$work/program/flipbook"
 click "$start_x" "$start_y"
 report=$(timeout 10 xdotool search --sync --pid "$app_pid" --name '^Flipbook$' | head -n1) ||
     fail "no report window appeared"
@@ -92,9 +62,4 @@ xdotool search --pid "$app_pid" --name '^\+$' >/dev/null || fail "the main windo
 # Dismiss the report and end normally.
 xdotool key --window "$report" Return
 sleep 0.3
-click "$end_x" "$end_y"
-status=0
-timeout 10 tail --pid="$app_pid" -f /dev/null || fail "End did not end the program"
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after End"
+click_end_and_expect_success

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Installs the program the way a user or a package does and checks what lands:
+#  1. cmake --install under DESTDIR, for the usual prefix and an awkward one:
+#     exactly the expected tree, relative links that resolve, every icon size;
+#  2. the desktop entry and the AppStream metadata pass their validators and
+#     name each other and the installed icons and command;
+#  3. the Debian package from cpack holds the same tree and depends on the
+#     libraries the program links;
+#  4. the installed program, started through its bin link on a private X
+#     server, opens its window, is matched with its desktop entry, finds the
+#     sample frames through the GCL link and plays them.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+
+cmake=$1 cpack=$2 build=$3 helper=$4 app_id=$5
+bindir=$6 libdir=$7 datadir=$8
+
+work=$(mktemp -d)
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# shellcheck source=../support/x11_session.sh
+source "$(dirname "$0")/../support/x11_session.sh"
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+icon_sizes=(16 24 32 48 64 128 256)
+frames=(M131 M132 M133 M134)
+
+# Every file and link the install puts under the prefix, as "f PATH" or "l PATH".
+expected_tree() {
+    echo "f $libdir/flipbook/flipbook"
+    echo "l $libdir/flipbook/GCL"
+    echo "l $bindir/flipbook"
+    for frame in "${frames[@]}"; do
+        echo "f $datadir/flipbook/GCL/$frame.jpg"
+    done
+    echo "f $datadir/applications/$app_id.desktop"
+    echo "f $datadir/metainfo/$app_id.metainfo.xml"
+    for size in "${icon_sizes[@]}"; do
+        echo "f $datadir/icons/hicolor/${size}x$size/apps/$app_id.png"
+    done
+    echo "f $datadir/icons/hicolor/scalable/apps/$app_id.svg"
+}
+
+# The files and links under a folder, as expected_tree writes them, sorted.
+tree_of() {
+    (cd "$1" && find . ! -type d -printf '%y %P\n') | sort
+}
+
+# Link $1 under prefix $2 must be relative and lead to $3 under the prefix.
+check_link() {
+    local link=$2/$1 target
+    target=$(readlink "$link") || fail "$1 is not a link"
+    case $target in /*) fail "$1 points at the absolute path $target" ;; esac
+    [ "$(realpath -e "$link")" = "$(realpath -e "$2/$3")" ] ||
+        fail "$1 -> $target does not lead to $3"
+}
+
+check_installed_tree() { # prefix folder
+    local prefix=$1
+    diff <(expected_tree | sort) <(tree_of "$prefix") >"$work/tree.diff" ||
+        fail "installed tree under $prefix differs (< expected, > installed):
+$(cat "$work/tree.diff")"
+    [ -x "$prefix/$libdir/flipbook/flipbook" ] || fail "the program is not executable"
+    check_link "$bindir/flipbook" "$prefix" "$libdir/flipbook/flipbook"
+    check_link "$libdir/flipbook/GCL" "$prefix" "$datadir/flipbook/GCL"
+    for frame in "${frames[@]}"; do
+        file -b "$prefix/$libdir/flipbook/GCL/$frame.jpg" | grep -q '^JPEG image' ||
+            fail "$frame.jpg is not a JPEG picture"
+    done
+    for size in "${icon_sizes[@]}"; do
+        file -b "$prefix/$datadir/icons/hicolor/${size}x$size/apps/$app_id.png" |
+            grep -q "^PNG image data, $size x $size," || fail "the $size px icon is not $size x $size"
+    done
+    file -b --mime-type "$prefix/$datadir/icons/hicolor/scalable/apps/$app_id.svg" |
+        grep -qx 'image/svg+xml' || fail "the scalable icon is not an SVG picture"
+}
+
+install_into() { # prefix
+    DESTDIR="$work/root" "$cmake" --install "$build" --prefix "$1" >"$work/install.log" ||
+        fail "cmake --install --prefix $1 failed: $(cat "$work/install.log")"
+    check_installed_tree "$work/root$1"
+    echo "prefix $1: $(tree_of "$work/root$1" | wc -l) files and links, as expected"
+}
+
+echo "== cmake --install into DESTDIR: two prefixes, then again over the first =="
+# Installing over an earlier install must replace the links, not add a link
+# inside the folder the old one points at.
+for prefix in /usr "/opt/flip book/1.0" /usr; do
+    install_into "$prefix"
+done
+usr=$work/root/usr
+
+echo "== desktop entry and metadata =="
+entry=$usr/$datadir/applications/$app_id.desktop
+metainfo=$usr/$datadir/metainfo/$app_id.metainfo.xml
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metadata"
+# The tree check reads the entry the metadata launches, and its id.
+appstreamcli validate-tree --no-net "$usr" || fail "appstreamcli rejects the installed tree"
+entry_value() { sed -n "s/^$1=//p" "$entry"; }
+[ "$(entry_value Icon)" = "$app_id" ] || fail "the entry's icon is not $app_id"
+[ -e "$usr/$bindir/$(entry_value Exec)" ] || fail "the entry's command is not in $bindir"
+
+echo "== Debian package =="
+"$cpack" -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+deb=$(find "$work/package" -maxdepth 1 -name '*.deb')
+if [ -z "$deb" ] || [ "$(echo "$deb" | wc -l)" -ne 1 ]; then
+    fail "cpack made no single .deb: $deb"
+fi
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+# dpkg-deb lists "drwxr-xr-x root/root 0 date time ./usr/bin/flipbook -> target".
+dpkg-deb -c "$deb" >"$work/contents"
+diff <(awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print substr($1, 1, 1) == "l" ? "l " $6 : "f " $6 }' \
+        "$work/contents" | sort) <(tree_of "$usr") >"$work/deb.diff" ||
+    fail "the package's files differ from the install (< package, > install):
+$(cat "$work/deb.diff")"
+diff <(awk '$1 ~ /^l/ { sub(/^\.\/usr\//, "", $6); print $6 " -> " $8 }' "$work/contents" | sort) \
+     <(cd "$usr" && find . -type l -printf '%P -> %l\n' | sort) >"$work/links.diff" ||
+    fail "the package's links differ from the install: $(cat "$work/links.diff")"
+awk '$2 != "root/root" { bad = 1 } END { exit bad }' "$work/contents" ||
+    fail "the package holds files not owned by root"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+for library in libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
+    grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "the package does not depend on $library"
+done
+
+echo "== the installed program plays its sample frames =="
+start_private_xvfb
+launch "$usr/$bindir/flipbook"
+# X11 desktops match a window with its entry by the window's class.
+wm_class=$(xprop -id "$main_window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+[ "$wm_class" = "$(entry_value StartupWMClass)" ] ||
+    fail "window class '$wm_class' does not match the entry's StartupWMClass"
+click "$start_x" "$start_y"
+# Inside the border of the picture box at (8, 48), which the 297 x 185 frames fill.
+seen=$("$helper" changes "$main_window" 12 52 280 170 1200)
+echo "picture area over 1.2 s: $seen"
+read -r _ changes _ distinct <<<"$seen"
+if [ "$distinct" -lt 3 ] || [ "$changes" -lt 3 ]; then
+    fail "the sample frames did not play (saw: $seen; program said: $(cat "$work/app.log"))"
+fi
+click_end_and_expect_success

@@ -1,0 +1,52 @@
+# shellcheck shell=bash
+# Shared by the tests that drive the real program on a private X server. Source
+# it after `set -euo pipefail`, with $work a scratch folder and fail() defined;
+# it sets $xvfb_pid, $app_pid and $main_window for the caller's clean-up.
+
+# shellcheck disable=SC2034 # the callers read these
+xvfb_pid='' app_pid='' main_window=''
+
+# The controls' centres, in the window's pixels.
+# shellcheck disable=SC2034 # the callers click Start; End is clicked here
+start_x=508 start_y=88
+end_x=516 end_y=264
+
+# Xvfb picks a free display itself and writes its number to the descriptor,
+# so tests run side by side without fighting over a display number.
+start_private_xvfb() {
+    # shellcheck disable=SC2154 # the caller's scratch folder
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        grep -q . "$work/display" 2>/dev/null && break
+        sleep 0.1
+    done
+    local display
+    display=$(head -n1 "$work/display")
+    [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$display"
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+}
+
+# Starts the program at $1 and waits for its window, titled "+".
+launch() {
+    "$1" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    main_window=$(timeout 20 xdotool search --sync --pid "$app_pid" --name '^\+$' | head -n1) ||
+        fail "the window did not appear: $(cat "$work/app.log")"
+}
+
+click() { # window-relative x y
+    xdotool mousemove --window "$main_window" "$1" "$2" click 1
+}
+
+# Clicks End and checks that the program ended with status 0.
+click_end_and_expect_success() {
+    click "$end_x" "$end_y"
+    local status=0
+    timeout 10 tail --pid="$app_pid" -f /dev/null || fail "End did not end the program"
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || fail "exit status $status after End"
+}
