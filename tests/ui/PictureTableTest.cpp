@@ -173,6 +173,40 @@ std::vector<Row> rows()
                                           60000);
             },
             "too large (60000 x 60000 pixels)"),
+        // Qt's own BMP and GIF readers show a cut file as a success.
+        fails(
+            "BmpCutAtHalf",
+            [] {
+                const QByteArray b = encodeWithQt(quadrantPicture(kFrameSize), "BMP");
+                return b.left(b.size() / 2);
+            },
+            damaged),
+        fails(
+            "GifCutAtHalf",
+            [] {
+                const QByteArray g = encodeQuadrantGif(quadrantPicture(kFrameSize));
+                return g.left(g.size() / 2);
+            },
+            damaged),
+        fails(
+            "PngCutAtHalf",
+            [] {
+                const QByteArray p = encodeWithQt(quadrantPicture(kFrameSize), "PNG");
+                return p.left(p.size() / 2);
+            },
+            "Unable to read image data"),
+        // Found by the fuzzer: Qt read such a header and returned memory it
+        // never wrote, different on every read.
+        fails(
+            "BmpWithUnknownHeaderSize",
+            [] {
+                return bmpWithInfoHeaderSize(encodeWithQt(quadrantPicture(kFrameSize), "BMP"),
+                                             0xFFFF0000u);
+            },
+            damaged),
+        fails(
+            "FormatNoFrameComesIn", [] { return encodeWithQt(quadrantPicture(kFrameSize), "XPM"); },
+            notAPicture),
         shows("PngNamedJpg", [] { return encodeWithQt(quadrantPicture(kFrameSize), "PNG"); }),
         shows("BmpNamedJpg", [] { return encodeWithQt(quadrantPicture(kFrameSize), "BMP"); }),
         shows("GifNamedJpg", [] { return encodeQuadrantGif(quadrantPicture(kFrameSize)); }),
@@ -186,6 +220,7 @@ std::vector<Row> rows()
         shows("ArithmeticCoded", [] { return goodJpeg({.arithmetic = true}); }),
         shows("ArithmeticProgressive",
               [] { return goodJpeg({.progressive = true, .arithmetic = true}); }),
+        shows("WithoutHuffmanTables", [] { return withoutHuffmanTables(goodJpeg()); }),
         shows("RestartMarkers", [] { return goodJpeg({.restartRows = 1}); }),
         // Rotated a quarter clockwise: the left column (red over blue) becomes the top row.
         shows(
@@ -264,6 +299,26 @@ INSTANTIATE_TEST_SUITE_P(FrameFiles, PictureTableTest, ::testing::ValuesIn(rows(
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(info.param.name);
                          });
+
+// Found by the fuzzer: a decoder kept from one file to the next used the
+// previous file's Huffman tables for a file that has none of its own, so a
+// frame's picture depended on the frame before it.
+TEST(PictureSequenceTest, AFrameDecodesAloneWhateverCameBefore)
+{
+    const FixtureFolder folder;
+    const QString fitted =
+        folder.write("M131.jpg", compressJpeg(quadrantPicture(kFrameSize).mirrored(true, true),
+                                              {.optimizedTables = true}));
+    const QByteArray tableless = withoutHuffmanTables(goodJpeg());
+    const QString second = folder.write("M132.jpg", tableless);
+    PictureReader reader;
+
+    ASSERT_TRUE(reader.read(fitted).succeeded());
+    const PictureLoad load = reader.read(second);
+
+    ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
+    EXPECT_EQ(load.image, decodePicture(tableless).image);
+}
 
 // The largest pictures the program promises to show, at the edge of the
 // limit: a 100-megapixel JPEG, and a PNG that Qt's default allocation limit

@@ -2,6 +2,7 @@
 
 #include "ui/picture/PictureFailures.h"
 #include "ui/picture/PictureFile.h"
+#include "ui/picture/WholeFileCheck.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -12,6 +13,14 @@ namespace {
 // The widest pixels Qt decodes to (16 bits a channel, RGBA64).
 constexpr qint64 kMaxBytesPerPixel = 8;
 constexpr qint64 kMegabyte = 1024 * 1024;
+
+// The formats besides JPEG a frame may come in. Qt's other readers (icons,
+// pixmaps, text bitmaps) are left out: no frame needs them, and each would be
+// one more parser open to whatever a file holds.
+bool acceptedFormat(const QByteArray& format)
+{
+    return format == "png" || format == "gif" || format == "bmp";
+}
 
 int allocationLimitMegabytes(const PictureLimits& limits)
 {
@@ -34,14 +43,18 @@ PictureLoad decodeWithQt(QByteArrayView bytes, const PictureLimits& limits)
     if (!reader.canRead()) {
         return {{}, picture_failure::notAPicture()};
     }
+    // JPEG never gets here (libjpeg-turbo decodes it; Qt's reader shows a cut
+    // file as whole), and is not among the accepted formats either.
     const QByteArray format = reader.format();
-    // JPEG goes through libjpeg-turbo only; Qt's reader shows a cut file as whole.
-    if (format == "jpeg" || format == "jpg") {
+    if (!acceptedFormat(format)) {
         return {{}, picture_failure::notAPicture()};
     }
     const QSize size = reader.size();
     if (!size.isEmpty() && !limits.fits(size)) {
         return {{}, picture_failure::tooLarge(size)};
+    }
+    if (!holdsWholePicture(bytes, format)) {
+        return {{}, picture_failure::incompleteOrDamaged()};
     }
     QImage picture = reader.read();
     if (picture.isNull()) {

@@ -62,24 +62,21 @@ void TurboJpegDecoder::HandleCloser::operator()(void* handle) const
     tjDestroy(handle);
 }
 
-TurboJpegDecoder::TurboJpegDecoder() : m_handle(tjInitDecompress()) {}
+TurboJpegDecoder::TurboJpegDecoder() = default;
 
 TurboJpegDecoder::~TurboJpegDecoder() = default;
 
-QString TurboJpegDecoder::decoderFailure() const
+QString TurboJpegDecoder::decoderFailure(void* handle)
 {
-    if (tjGetErrorCode(m_handle.get()) == TJERR_WARNING) {
+    if (tjGetErrorCode(handle) == TJERR_WARNING) {
         return picture_failure::incompleteOrDamaged();
     }
-    return QString::fromLocal8Bit(tjGetErrorStr2(m_handle.get()));
+    return QString::fromLocal8Bit(tjGetErrorStr2(handle));
 }
 
 PictureLoad TurboJpegDecoder::decode(std::span<const std::uint8_t> bytes,
                                      const PictureLimits& limits, QImage& spare)
 {
-    if (!m_handle) {
-        return {{}, QString::fromLocal8Bit(tjGetErrorStr2(nullptr))};
-    }
     const JpegStructure structure = inspectJpeg(bytes);
     if (structure.verdict == JpegStructure::Verdict::Incomplete) {
         return {{}, picture_failure::incompleteOrDamaged()};
@@ -96,16 +93,23 @@ PictureLoad TurboJpegDecoder::decode(std::span<const std::uint8_t> bytes,
         data = m_repaired;
     }
 
+    // A decompressor keeps the tables of the last file it read and uses them
+    // for a later file that lacks its own, so each picture gets a fresh one:
+    // what a frame shows must depend on its file alone.
+    const std::unique_ptr<void, HandleCloser> handle(tjInitDecompress());
+    if (!handle) {
+        return {{}, QString::fromLocal8Bit(tjGetErrorStr2(nullptr))};
+    }
     int width = 0;
     int height = 0;
     int subsampling = -1;
     int colorspace = -1;
-    tjDecompressHeader3(m_handle.get(), data.data(), data.size(), &width, &height, &subsampling,
+    tjDecompressHeader3(handle.get(), data.data(), data.size(), &width, &height, &subsampling,
                         &colorspace);
     // A header the decoder could read sets all of these; a sampling it has no
     // name for is no obstacle to decoding it.
     if (width <= 0 || height <= 0 || colorspace < 0) {
-        return {{}, decoderFailure()};
+        return {{}, decoderFailure(handle.get())};
     }
     const QSize storedSize(width, height);
     if (!limits.fits(storedSize)) {
@@ -134,12 +138,12 @@ PictureLoad TurboJpegDecoder::decode(std::span<const std::uint8_t> bytes,
         }
     }
     QImage& stored = direct ? picture : m_scratch;
-    if (tjDecompress2(m_handle.get(), data.data(), data.size(), stored.bits(), width,
+    if (tjDecompress2(handle.get(), data.data(), data.size(), stored.bits(), width,
                       static_cast<int>(stored.bytesPerLine()), height, plan.pixelFormat,
                       kDecodeFlags) != 0) {
         // The half-written buffer was not on screen; it can hold a later frame.
         spare = std::move(picture);
-        return {{}, decoderFailure()};
+        return {{}, decoderFailure(handle.get())};
     }
     if (plan.cmyk) {
         cmykToRgbInPlace(stored, structure.adobeMarker);

@@ -34,9 +34,8 @@ private:
         void operator()(void* handle) const;
     };
 
-    QString decoderFailure() const;
+    static QString decoderFailure(void* handle);
 
-    std::unique_ptr<void, HandleCloser> m_handle;
     // The bytes with harmless flaws repaired, for the few files that need it.
     std::vector<std::uint8_t> m_repaired;
     // The picture as stored, for those that must be turned or converted

@@ -197,6 +197,25 @@ QByteArray withJfifMajorVersion(const QByteArray& jpeg, std::uint8_t major)
     return edited;
 }
 
+QByteArray withoutHuffmanTables(const QByteArray& jpeg)
+{
+    constexpr std::uint8_t kDht = 0xC4;
+    QByteArray edited = jpeg;
+    for (qsizetype dht = findMarker(edited, kDht); dht >= 0; dht = findMarker(edited, kDht)) {
+        edited.remove(dht, 2 + segmentLength(edited, dht));
+    }
+    return edited;
+}
+
+QByteArray bmpWithInfoHeaderSize(const QByteArray& bmp, std::uint32_t size)
+{
+    QByteArray edited = bmp;
+    for (int i = 0; i < 4; ++i) {
+        edited[14 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    }
+    return edited;
+}
+
 QByteArray pngWithClaimedSize(const QByteArray& png, std::uint32_t width, std::uint32_t height)
 {
     // Signature (8), IHDR length (4), "IHDR" (4), width, height, ..., CRC over type and data.

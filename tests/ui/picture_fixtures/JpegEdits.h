@@ -27,6 +27,13 @@ QByteArray withApp1Exif(const QByteArray& jpeg, const QByteArray& tiff);
 // The JFIF header's major version set to another number.
 QByteArray withJfifMajorVersion(const QByteArray& jpeg, std::uint8_t major);
 
+// Without its Huffman table segments, as motion-JPEG frames come: the decoder
+// then uses the standard tables.
+QByteArray withoutHuffmanTables(const QByteArray& jpeg);
+
+// A BMP whose info header claims a size no BMP layout has.
+QByteArray bmpWithInfoHeaderSize(const QByteArray& bmp, std::uint32_t size);
+
 // A PNG whose header claims another size, its checksum made right again.
 QByteArray pngWithClaimedSize(const QByteArray& png, std::uint32_t width, std::uint32_t height);
 

@@ -139,6 +139,8 @@ QByteArray compressJpeg(const QImage& picture, const JpegOptions& options)
         "TJ_RESTART", options.restartRows > 0
                           ? std::optional<std::string>(std::to_string(options.restartRows))
                           : std::nullopt);
+    const ScopedEnvironment optimize(
+        "TJ_OPTIMIZE", options.optimizedTables ? std::optional<std::string>("1") : std::nullopt);
     const int flags = options.progressive ? TJFLAG_PROGRESSIVE : 0;
     if (options.sampling == Sampling::Gray) {
         const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);

@@ -33,6 +33,8 @@ struct JpegOptions {
     bool arithmetic = false;
     // Restart markers every that many MCU rows; 0 for none.
     int restartRows = 0;
+    // Huffman tables fitted to this picture instead of the standard ones.
+    bool optimizedTables = false;
 };
 
 // Compresses with libjpeg-turbo's compressor. Gray sampling stores the
