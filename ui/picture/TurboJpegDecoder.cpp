@@ -16,6 +16,8 @@ namespace {
 // limit keeps a hostile progressive file from taking minutes.
 constexpr int kDecodeFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
 
+constexpr std::size_t kKeptSlackBytes = 16 * 1024 * 1024;
+
 // Format_RGB32 is 0xffRRGGBB in native order; the A variants guarantee the
 // 0xff byte that Qt expects.
 constexpr int kRgb32PixelFormat =
@@ -89,6 +91,10 @@ PictureLoad TurboJpegDecoder::decode(std::span<const std::uint8_t> bytes,
     }
     std::span<const std::uint8_t> data = bytes;
     if (structure.verdict == JpegStructure::Verdict::Decodable && structure.needsRepair()) {
+        // One huge repaired file must not keep its memory for ever after.
+        if (m_repaired.capacity() > 2 * bytes.size() + kKeptSlackBytes) {
+            std::vector<std::uint8_t>().swap(m_repaired);
+        }
         repairJpeg(bytes, structure, m_repaired);
         data = m_repaired;
     }
