@@ -156,6 +156,8 @@ std::vector<Row> rows()
         shows("JpegWithoutEndMarker", [] { return withoutEndMarker(goodJpeg()); }),
         shows("ProgressiveWithoutEndMarker",
               [] { return withoutEndMarker(goodJpeg({.progressive = true})); }),
+        shows("RestartMarkersWithoutEndMarker",
+              [] { return withoutEndMarker(goodJpeg({.restartRows = 1})); }),
         shows("StrayBytesBetweenSegments",
               [] { return withStrayBytesBetweenSegments(goodJpeg()); }),
         shows("UnknownJfifVersion", [] { return withJfifMajorVersion(goodJpeg(), 3); }),
@@ -207,6 +209,16 @@ std::vector<Row> rows()
         fails(
             "FormatNoFrameComesIn", [] { return encodeWithQt(quadrantPicture(kFrameSize), "XPM"); },
             notAPicture),
+        // Refused by its size on disk before a byte of it is read (a sparse
+        // file, so the test writes nothing of that size).
+        fails(
+            "FileOver512Megabytes",
+            [](const FixtureFolder& f) {
+                QFile file(f.write("M131.jpg", goodJpeg()));
+                file.resize(600LL * 1024 * 1024);
+                return file.fileName();
+            },
+            "too large (629145600 bytes)"),
         shows("PngNamedJpg", [] { return encodeWithQt(quadrantPicture(kFrameSize), "PNG"); }),
         shows("BmpNamedJpg", [] { return encodeWithQt(quadrantPicture(kFrameSize), "BMP"); }),
         shows("GifNamedJpg", [] { return encodeQuadrantGif(quadrantPicture(kFrameSize)); }),

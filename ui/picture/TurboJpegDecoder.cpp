@@ -45,7 +45,9 @@ DecodePlan planFor(int colorspace)
 }
 
 // A buffer the decoder may write: the candidate itself when it fits and no
-// one else holds it, otherwise a new one.
+// one else holds it, otherwise a new one. A candidate still held elsewhere
+// (the picture on screen) would be copied by Qt before the first write, a
+// copy of pixels about to be overwritten; fresh memory costs less.
 QImage writableImage(QImage& candidate, QSize size, QImage::Format format)
 {
     if (!candidate.isNull() && candidate.size() == size && candidate.format() == format &&
