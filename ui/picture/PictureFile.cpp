@@ -1,50 +1,62 @@
 #include "ui/picture/PictureFile.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
+#include "ui/picture/PictureFailures.h"
+#include "ui/picture/QtImageDecoder.h"
+#include "ui/picture/RegularFile.h"
+#include "ui/picture/TurboJpegDecoder.h"
+
+#include <cstdint>
+#include <span>
 
 namespace flipbook {
+namespace {
 
-PictureLoad decodePicture(QByteArrayView bytes)
+bool startsLikeJpeg(QByteArrayView bytes)
 {
-    QByteArray data = bytes.toByteArray();
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        if (reader.error() == QImageReader::UnsupportedFormatError) {
-            return {{}, QStringLiteral("not a picture this program can read")};
-        }
-        return {{}, reader.errorString()};
-    }
-    return {std::move(image), {}};
+    return bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
+           static_cast<std::uint8_t>(bytes[1]) == 0xD8;
 }
+
+} // namespace
+
+PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits)
+{
+    return PictureDecoder(limits).decode(bytes);
+}
+
+PictureDecoder::PictureDecoder(const PictureLimits& limits)
+    : m_limits(limits), m_jpeg(std::make_unique<TurboJpegDecoder>())
+{}
+
+PictureDecoder::~PictureDecoder() = default;
+
+PictureLoad PictureDecoder::decode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty()) {
+        return {{}, picture_failure::notAPicture()};
+    }
+    if (startsLikeJpeg(bytes)) {
+        const std::span<const std::uint8_t> data(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()),
+            static_cast<std::size_t>(bytes.size()));
+        return m_jpeg->decode(data, m_limits, m_spare);
+    }
+    return decodeWithQt(bytes, m_limits);
+}
+
+PictureReader::PictureReader(const PictureLimits& limits) : m_decoder(limits) {}
 
 PictureLoad PictureReader::read(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return {{}, QStringLiteral("file not found")};
+    if (const auto failure = readRegularFile(path, m_decoder.limits().maxFileBytes, m_fileBytes)) {
+        return {{}, *failure};
     }
-    if (!info.isFile()) {
-        return {{}, QStringLiteral("not a regular file")};
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {{}, file.errorString()};
-    }
-    m_fileBytes = file.readAll();
-    return decodePicture(m_fileBytes);
+    return m_decoder.decode(m_fileBytes);
 }
 
 void PictureReader::recycle(QImage picture)
 {
-    m_spare = std::move(picture);
+    m_decoder.recycle(std::move(picture));
 }
 
 } // namespace flipbook

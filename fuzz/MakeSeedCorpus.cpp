@@ -1,0 +1,57 @@
+// Writes the fuzzer's seed corpus: one small file of each kind the decoder
+// knows, so the fuzzer starts from every path (sampling, progressive and
+// arithmetic coding, restart markers, CMYK, Exif, repairs, Qt's formats).
+#include "picture_fixtures/GifWriter.h"
+#include "picture_fixtures/JpegEdits.h"
+#include "picture_fixtures/JpegFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+using namespace flipbook::fixtures;
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
+
+    const QImage small = quadrantPicture({19, 13});
+    const QByteArray baseline = compressJpeg(small);
+    const std::vector<std::pair<const char*, QByteArray>> seeds = {
+        {"baseline-420.jpg", baseline},
+        {"baseline-422.jpg", compressJpeg(small, {.sampling = Sampling::S422})},
+        {"baseline-444.jpg", compressJpeg(small, {.sampling = Sampling::S444})},
+        {"gray.jpg", compressJpeg(small, {.sampling = Sampling::Gray})},
+        {"progressive.jpg", compressJpeg(small, {.progressive = true})},
+        {"arithmetic.jpg", compressJpeg(small, {.arithmetic = true})},
+        {"arithmetic-progressive.jpg",
+         compressJpeg(small, {.progressive = true, .arithmetic = true})},
+        {"restart.jpg", compressJpeg(quadrantPicture({40, 40}), {.restartRows = 1})},
+        {"cmyk.jpg", compressAdobeCmykJpeg(small)},
+        {"exif-6.jpg", withExifOrientation(baseline, 6)},
+        {"exif-8-big-endian.jpg", withExifOrientation(baseline, 8, true)},
+        {"no-end-marker.jpg", withoutEndMarker(baseline)},
+        {"stray-bytes.jpg", withStrayBytesBetweenSegments(baseline)},
+        {"jfif-3.jpg", withJfifMajorVersion(baseline, 3)},
+        {"png.png", encodeWithQt(small, "PNG")},
+        {"bmp.bmp", encodeWithQt(small, "BMP")},
+        {"gif.gif", encodeQuadrantGif(small)},
+    };
+    for (const auto& [name, bytes] : seeds) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", name);
+            return 1;
+        }
+    }
+    std::printf("%zu seeds in %s\n", seeds.size(), argv[1]);
+    return 0;
+}

@@ -1,0 +1,83 @@
+// Frames are files another program may replace at any moment. Every read
+// sees one version of the file: the new one after a rename, and never a mix
+// of two while it is being rewritten.
+#include "picture_fixtures/FixtureFolder.h"
+#include "picture_fixtures/JpegFixtures.h"
+#include "ui/picture/PictureFile.h"
+
+#include <QFile>
+#include <atomic>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace flipbook {
+namespace {
+
+using namespace fixtures;
+
+constexpr QSize kSize(320, 240);
+
+QImage decoded(const QByteArray& jpeg)
+{
+    return decodePicture(jpeg).image;
+}
+
+TEST(PictureLiveFileTest, ReadsTheNewFrameAfterARename)
+{
+    const FixtureFolder folder;
+    const QByteArray oldFrame = compressJpeg(quadrantPicture(kSize));
+    const QByteArray newFrame = compressJpeg(quadrantPicture(kSize).mirrored(true, false));
+    const QString path = folder.write("M131.jpg", oldFrame);
+    PictureReader reader;
+
+    const PictureLoad before = reader.read(path);
+    ASSERT_TRUE(before.succeeded());
+    const QString replacement = folder.write("M131.jpg.new", newFrame);
+    ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(),
+                          QFile::encodeName(path).constData()),
+              0);
+    const PictureLoad after = reader.read(path);
+
+    ASSERT_TRUE(after.succeeded());
+    EXPECT_EQ(after.image, decoded(newFrame));
+    EXPECT_NE(after.image, before.image);
+}
+
+// A writer thread rewrites the file in place (truncate, then write) as fast
+// as it can while the reader reads it: each read is one of the two pictures,
+// whole, or a failure; a cut or mixed file must never pass as a picture.
+TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
+{
+    const FixtureFolder folder;
+    const QByteArray frames[] = {compressJpeg(quadrantPicture(kSize)),
+                                 compressJpeg(quadrantPicture(kSize).mirrored(false, true))};
+    const QImage pictures[] = {decoded(frames[0]), decoded(frames[1])};
+    const QString path = folder.write("M131.jpg", frames[0]);
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int turn = 0; !stop.load(); turn ^= 1) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(frames[turn]);
+            }
+        }
+    });
+
+    PictureReader reader;
+    int wrong = 0;
+    for (int i = 0; i < 400; ++i) {
+        PictureLoad load = reader.read(path);
+        if (load.succeeded() && load.image != pictures[0] && load.image != pictures[1]) {
+            ++wrong;
+        }
+        reader.recycle(std::move(load.image));
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
+} // namespace flipbook

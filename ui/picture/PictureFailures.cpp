@@ -1,0 +1,47 @@
+#include "ui/picture/PictureFailures.h"
+
+namespace flipbook::picture_failure {
+
+QString fileNotFound()
+{
+    return QStringLiteral("file not found");
+}
+
+QString notRegularFile()
+{
+    return QStringLiteral("not a regular file");
+}
+
+QString notAPicture()
+{
+    return QStringLiteral("not a picture this program can read");
+}
+
+QString incompleteOrDamaged()
+{
+    return QStringLiteral("the file is incomplete or damaged");
+}
+
+QString keptChanging()
+{
+    return QStringLiteral("the file kept changing while it was being read");
+}
+
+QString tooLarge(QSize pixels)
+{
+    return QStringLiteral("too large (%1 x %2 pixels)").arg(pixels.width()).arg(pixels.height());
+}
+
+QString tooLargeFile(qint64 bytes)
+{
+    return QStringLiteral("too large (%1 bytes)").arg(bytes);
+}
+
+QString outOfMemory(QSize pixels)
+{
+    return QStringLiteral("not enough memory for a picture of %1 x %2 pixels")
+        .arg(pixels.width())
+        .arg(pixels.height());
+}
+
+} // namespace flipbook::picture_failure

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+namespace flipbook {
+
+// The plain words a frame that cannot be shown is reported with. Kept in one
+// place so every path through the reader says the same thing for the same fault.
+namespace picture_failure {
+
+QString fileNotFound();
+QString notRegularFile();
+QString notAPicture();
+QString incompleteOrDamaged();
+QString keptChanging();
+QString tooLarge(QSize pixels);
+QString tooLargeFile(qint64 bytes);
+QString outOfMemory(QSize pixels);
+
+} // namespace picture_failure
+} // namespace flipbook

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace flipbook {
+
+// Reads the whole of a regular file into a buffer kept by the caller, or says
+// why not. Anything else at the path (a folder, a pipe, a device) is refused
+// before it is opened, and again on the opened descriptor, which is opened so
+// that it cannot block: reading a pipe or a device could hang the window.
+// A file that changes while it is read is read again, so the bytes handed
+// back are one version of the file, never a mix of two.
+std::optional<QString> readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
+} // namespace flipbook

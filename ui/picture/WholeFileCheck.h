@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace flipbook {
+
+// Whether bytes in the given format (as Qt names it) hold the whole of their
+// first picture. Qt's BMP and GIF readers hand back a cut file as a success,
+// the missing part left grey, transparent or as whatever the memory held;
+// these formats are checked by their structure before Qt reads them. PNG
+// needs no check: Qt's reader fails on a cut one.
+bool holdsWholePicture(QByteArrayView bytes, const QByteArray& format);
+
+} // namespace flipbook
