@@ -13,7 +13,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
 
 namespace flipbook {
 namespace {
@@ -178,6 +183,71 @@ TEST_F(Form1WiringTest, FrameReplacedOnDiskShowsItsNewPictureNextTime)
     }
     EXPECT_EQ(frameLabel(), "No  1");
     EXPECT_TRUE(closeTo(pictureColour(), replacement));
+}
+
+TEST_F(Form1WiringTest, FrameReplacedByRenameBetweenTicksShowsTheNewOne)
+{
+    frames.writeAllFrames();
+    clickStart();
+    const QColor replacement(250, 130, 200);
+    const QString staged = frames.folder() + "/staged.jpg";
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(replacement);
+    ASSERT_TRUE(picture.save(staged, "JPG", 95));
+    ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(),
+                          QFile::encodeName(frames.framePath(2)).constData()),
+              0);
+
+    ASSERT_TRUE(fireTimer(timer()));
+    EXPECT_EQ(frameLabel(), "No  2");
+    EXPECT_TRUE(closeTo(pictureColour(), replacement));
+}
+
+// A frame rewritten in place while the loop reads it: each tick shows one of
+// the two versions whole, or halts with a report (then Start goes on); never
+// a half picture and never a crash.
+TEST_F(Form1WiringTest, FrameRewrittenWhileTicksReadItIsWholeOrReported)
+{
+    frames.writeAllFrames();
+    const QColor versions[] = {QColor(250, 130, 200), QColor(20, 220, 230)};
+    QByteArray encoded[2];
+    for (int i = 0; i < 2; ++i) {
+        frames.writeFrame(2, versions[i]);
+        QFile file(frames.framePath(2));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        encoded[i] = file.readAll();
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int turn = 0; !stop.load(); turn ^= 1) {
+            QFile file(frames.framePath(2));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(encoded[turn]);
+            }
+        }
+    });
+    int halfPictures = 0;
+    for (int round = 0; round < 100; ++round) {
+        clickStart();
+        const std::size_t reportsBefore = report.reports.size();
+        if (!fireTimer(timer())) {
+            continue;
+        }
+        if (report.reports.size() > reportsBefore) {
+            continue; // halted with a report, frame 1 still shown
+        }
+        const QImage& shown = picture().picture();
+        const QColor top = shown.pixelColor(5, 5);
+        const QColor bottom = shown.pixelColor(shown.width() - 5, shown.height() - 5);
+        const bool whole = std::any_of(std::begin(versions), std::end(versions), [&](QColor v) {
+            return closeTo(top, v) && closeTo(bottom, v);
+        });
+        halfPictures += whole ? 0 : 1;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(halfPictures, 0);
 }
 
 // End must leave the event loop with status 0 and leave no timer to fire.

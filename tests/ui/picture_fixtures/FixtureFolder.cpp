@@ -20,10 +20,16 @@ QString FixtureFolder::path(const QString& name) const
     return m_dir.filePath(name);
 }
 
-QString FixtureFolder::write(const QString& name, const QByteArray& bytes) const
+QString FixtureFolder::makeParentOf(const QString& name) const
 {
     const QString filePath = path(name);
     QDir().mkpath(QFileInfo(filePath).absolutePath());
+    return filePath;
+}
+
+QString FixtureFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    const QString filePath = makeParentOf(name);
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size()) {

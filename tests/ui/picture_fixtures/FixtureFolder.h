@@ -13,6 +13,8 @@ public:
     FixtureFolder();
 
     QString path(const QString& name) const;
+    // The path of name, its folder made if it was missing.
+    QString makeParentOf(const QString& name) const;
     // Writes bytes to a file in the folder and returns its path.
     QString write(const QString& name, const QByteArray& bytes) const;
 

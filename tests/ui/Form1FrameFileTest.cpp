@@ -1,0 +1,73 @@
+// The table of frame files again, this time through the real window: frame 1
+// is a good picture, the row's file stands at frame 2, and one tick must show
+// it (at the right size and way up) or halt with one report, keeping frame 1.
+#include "picture_fixtures/FrameFileRows.h"
+#include "support/FakeRuntimeServices.h"
+#include "support/RecordingReport.h"
+#include "support/WindowProbe.h"
+#include "ui/Form1.h"
+#include "ui/PictureBox.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace flipbook {
+namespace {
+
+using namespace fixtures;
+using testing::child;
+using testing::fireTimer;
+
+const QString kSecondFrame = QStringLiteral("GCL/M132.jpg");
+constexpr QSize kFirstFrameSize(50, 40);
+
+class Form1FrameFileTest : public ::testing::TestWithParam<FrameFileRow> {};
+
+TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
+{
+    const FrameFileRow& row = GetParam();
+    const FixtureFolder folder;
+    const QString secondFrame = row.make(folder, kSecondFrame);
+    // The folder standing for the executable's is wherever the row put GCL.
+    const QString programFolder = secondFrame.chopped(kSecondFrame.size() + 1);
+    folder.write(QDir(folder.path({})).relativeFilePath(programFolder + "/GCL/M131.jpg"),
+                 compressJpeg(quadrantPicture(kFirstFrameSize)));
+
+    testing::FakeRuntimeServices services;
+    services.folder = QFile::encodeName(programFolder).toStdString();
+    testing::RecordingReport report;
+    Form1 window(services, &report);
+    child<QAbstractButton>(window, "Command1").click();
+    ASSERT_TRUE(report.reports.empty()) << report.reports[0].details.toStdString();
+    auto& timer = child<QTimer>(window, "Timer1");
+    ASSERT_TRUE(fireTimer(timer));
+
+    const QImage& shown = child<PictureBox>(window, "Picture1").picture();
+    const QString caption = child<QLabel>(window, "Label1").text();
+    if (row.shown) {
+        EXPECT_TRUE(report.reports.empty());
+        EXPECT_EQ(caption, "No  2");
+        EXPECT_EQ(shown.size(), row.shown->size);
+        if (row.shown->colours) {
+            EXPECT_TRUE(quadrantsMatch(sampleQuadrants(shown), *row.shown->colours));
+        }
+        EXPECT_TRUE(timer.isActive());
+        return;
+    }
+    ASSERT_EQ(report.reports.size(), 1u);
+    EXPECT_EQ(report.reports[0].summary, "Frame 2 could not be shown.");
+    EXPECT_TRUE(report.reports[0].details.contains(row.failure))
+        << report.reports[0].details.toStdString();
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(caption, "No  1");
+    EXPECT_EQ(shown.size(), kFirstFrameSize) << "the previous picture must stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameFiles, Form1FrameFileTest, ::testing::ValuesIn(frameFileRows()),
+                         [](const ::testing::TestParamInfo<FrameFileRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace flipbook
