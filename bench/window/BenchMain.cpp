@@ -83,8 +83,8 @@ double printTickFigures(const FrameFolders& frames)
         printFigure(figureName("tick_vs_limit", size.name), cost.tickMs / cost.limitMs, "ratio");
         // What the tick costs beyond the window's own reader: the window's share.
         printFigure(figureName("reader_ms", size.name), cost.readerMs, "ms");
-        printFigure(figureName("tick_over_reader_ms", size.name), cost.tickMs - cost.readerMs,
-                    "ms");
+        printFigure(figureName("tick_over_reader_ms", size.name), cost.beyondReaderMs, "ms");
+        printFigure(figureName("repaint_ms", size.name), cost.repaintMs, "ms");
         limitMsLarge = cost.limitMs;
     }
     return limitMsLarge;

@@ -16,8 +16,8 @@ struct FrameSize {
 // Small is the program's own picture box; large is a 12-megapixel photograph.
 inline constexpr std::array<FrameSize, 3> kFrameSizes{{
     {"small", {297, 185}, 400},
-    {"medium", {1024, 768}, 120},
-    {"large", {4000, 3000}, 30},
+    {"medium", {1024, 768}, 300},
+    {"large", {4000, 3000}, 40},
 }};
 
 // The shortest period the scroll bar sets, the one every figure of pace is

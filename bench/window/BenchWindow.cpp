@@ -81,7 +81,7 @@ int BenchWindow::frameNo() const
     return m_window.player().frameNo();
 }
 
-std::optional<double> BenchWindow::timeOneTick()
+std::optional<BenchWindow::TickTime> BenchWindow::timeOneTick()
 {
     if (!m_timer.isActive()) {
         std::fprintf(stderr, "flipbook_bench: the frame timer is not running\n");
@@ -93,6 +93,7 @@ std::optional<double> BenchWindow::timeOneTick()
 
     QTimerEvent timeout(m_timer.timerId());
     QCoreApplication::sendEvent(&m_timer, &timeout);
+    const auto ticked = std::chrono::steady_clock::now();
     int pass = 0;
     while (m_paints.count() == paintsBefore && pass++ < kMaxPassesForAPaint) {
         QCoreApplication::processEvents();
@@ -107,7 +108,8 @@ std::optional<double> BenchWindow::timeOneTick()
     if (frameNo() != expected) {
         return std::nullopt;
     }
-    return std::chrono::duration<double, std::milli>(end - begin).count();
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    return TickTime{Milliseconds(end - begin).count(), Milliseconds(end - ticked).count()};
 }
 
 void BenchWindow::play(int milliseconds)

@@ -48,11 +48,14 @@ public:
     // Moves the speed scroll bar: value x 50 ms from the next tick on.
     void setSpeed(int value);
 
+    struct TickTime {
+        double wholeMs;   // the tick and every event it leaves behind
+        double repaintMs; // of which the repaint after the tick returned
+    };
     // One tick as the timer delivers it, and every event it leaves behind,
-    // until the picture has been repainted. Returns its wall time in
-    // milliseconds, or nothing when the window's own timer slipped a second
-    // tick in, which would make the sample count two ticks.
-    std::optional<double> timeOneTick();
+    // until the picture has been repainted. Nothing when the window's own
+    // timer slipped a second tick in, which would make the sample two ticks.
+    std::optional<TickTime> timeOneTick();
 
     // Runs the event loop for the given time with the window's own timer.
     void play(int milliseconds);

@@ -39,11 +39,11 @@ TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize)
     DecodeLimit limit;
     PictureReader reader;
     QImage shown;
-    std::vector<double> ticks, limits, readers;
+    std::vector<double> ticks, limits, readers, repaints, beyondReader;
 
     for (int sample = -kWarmUpTicks; sample < frameSize.samples;) {
         const int frame = window.frameNo();
-        const std::optional<double> tick = window.timeOneTick();
+        const std::optional<BenchWindow::TickTime> tick = window.timeOneTick();
         if (!tick) {
             continue;
         }
@@ -61,13 +61,15 @@ TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize)
             reader.recycle(std::exchange(shown, std::move(load.image)));
         });
         if (sample >= 0) {
-            ticks.push_back(*tick);
+            ticks.push_back(tick->wholeMs);
             limits.push_back(limitMs);
             readers.push_back(readerMs);
+            repaints.push_back(tick->repaintMs);
+            beyondReader.push_back(tick->wholeMs - readerMs);
         }
         ++sample;
     }
-    return {median(ticks), median(limits), median(readers)};
+    return {median(ticks), median(limits), median(readers), median(repaints), median(beyondReader)};
 }
 
 double measureDecodeLimit(const QString& frameFolder, int samples)

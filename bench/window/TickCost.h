@@ -7,9 +7,11 @@
 namespace flipbook::bench {
 
 struct TickCost {
-    double tickMs;   // one tick through the window, repaint included
-    double limitMs;  // reading the file and decoding it with TurboJPEG, buffers reused
-    double readerMs; // the window's own picture reader on the same file
+    double tickMs;         // one tick through the window, repaint included
+    double limitMs;        // reading the file and decoding it with TurboJPEG, buffers reused
+    double readerMs;       // the window's own picture reader on the same file
+    double repaintMs;      // the part of a tick after it returned: the repaint
+    double beyondReaderMs; // a tick less the reader on the same file, sample by sample
 };
 
 // Medians over frameSize.samples ticks. Each tick is followed by the limit and
