@@ -53,7 +53,11 @@ void PictureBox::paintEvent(QPaintEvent* event)
         painter.setClipping(false);
     }
     painter.end();
-    QFrame::paintEvent(event);
+    // A new frame repaints only the inside; drawing the border regardless
+    // would cost a second painter, and its allocations, on every tick.
+    if (!inside.contains(event->rect())) {
+        QFrame::paintEvent(event);
+    }
 }
 
 } // namespace flipbook
