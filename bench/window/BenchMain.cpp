@@ -121,6 +121,10 @@ void printMemoryFigures(const FrameFolders& frames)
         printFigure(figureName("rss_mb", size.name), playing.peakRssMb, "MB");
         printFigure(figureName("rss_over_bare_mb", size.name), playing.peakRssMb - bare.peakRssMb,
                     "MB");
+        // The window's own controls and their text rendering are there before
+        // any frame: what the frames add is the peak over the idle window.
+        printFigure(figureName("rss_over_window_mb", size.name), playing.peakRssMb - idle.peakRssMb,
+                    "MB");
         printFigure(figureName("cpu_s_per_10s", size.name), playing.cpuSecondsPer10s, "s");
     }
     const QSize large = largeSize().pixels;
