@@ -9,20 +9,18 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QWindow>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace flipbook::bench {
 namespace {
 
-template <typename Widget> Widget& child(const QWidget& window, const char* name)
+template <typename Child> Child& child(const QWidget& window, const char* name)
 {
-    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
+    auto* found = window.findChild<Child*>(QString::fromLatin1(name));
     if (!found) {
-        std::fprintf(stderr, "flipbook_bench: the window has no %s\n", name);
-        std::exit(1);
+        throw std::runtime_error(std::string("the window has no ") + name);
     }
     return *found;
 }
@@ -35,8 +33,15 @@ constexpr int kMaxPassesForAPaint = 1000;
 
 void FailingReport::report(const QString& summary, const QString& details)
 {
-    std::fprintf(stderr, "flipbook_bench: %s\n%s\n", qPrintable(summary), qPrintable(details));
-    std::exit(1);
+    // Not thrown from here: this runs inside the window's own event handling.
+    m_report = summary + QLatin1Char('\n') + details;
+}
+
+void FailingReport::throwIfReported() const
+{
+    if (!m_report.isEmpty()) {
+        throw std::runtime_error(m_report.toStdString());
+    }
 }
 
 PaintCounter::PaintCounter(QWidget& watched)
@@ -69,6 +74,7 @@ void BenchWindow::clickStart()
 {
     child<QPushButton>(m_window, "Command1").click();
     QCoreApplication::processEvents();
+    m_report.throwIfReported();
 }
 
 void BenchWindow::setSpeed(int value)
@@ -84,8 +90,7 @@ int BenchWindow::frameNo() const
 std::optional<BenchWindow::TickTime> BenchWindow::timeOneTick()
 {
     if (!m_timer.isActive()) {
-        std::fprintf(stderr, "flipbook_bench: the frame timer is not running\n");
-        std::exit(1);
+        throw std::runtime_error("the frame timer is not running");
     }
     const int framesBefore = frameNo();
     const int paintsBefore = m_paints.count();
@@ -100,9 +105,9 @@ std::optional<BenchWindow::TickTime> BenchWindow::timeOneTick()
     }
 
     const auto end = std::chrono::steady_clock::now();
+    m_report.throwIfReported();
     if (m_paints.count() == paintsBefore) {
-        std::fprintf(stderr, "flipbook_bench: a tick never repainted its picture\n");
-        std::exit(1);
+        throw std::runtime_error("a tick never repainted its picture");
     }
     const int expected = framesBefore < 4 ? framesBefore + 1 : 1;
     if (frameNo() != expected) {
@@ -117,6 +122,7 @@ void BenchWindow::play(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+    m_report.throwIfReported();
 }
 
 } // namespace flipbook::bench

@@ -16,11 +16,16 @@ class PictureBox;
 
 namespace flipbook::bench {
 
-// A report that ends the run: a benchmark that went on after a frame failed
-// would be timing the failure path.
+// Keeps the window's report of a failed frame, so the run can end on it: a
+// benchmark that went on after a frame failed would be timing the failure path.
 class FailingReport final : public ErrorReport {
 public:
     void report(const QString& summary, const QString& details) override;
+    // Throws std::runtime_error with the report, if there was one.
+    void throwIfReported() const;
+
+private:
+    QString m_report;
 };
 
 // Counts the paint events a widget receives, so a measured tick can be held

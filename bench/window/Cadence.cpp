@@ -5,9 +5,9 @@
 #include "Figures.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
+#include <stdexcept>
+#include <string>
 
 namespace flipbook::bench {
 namespace {
@@ -23,8 +23,7 @@ std::span<const double> playAtFastestPeriod(BenchWindow& window, int millisecond
     const std::vector<double>& readings = window.services().readings();
     const std::size_t firstOnSchedule = beforePlay + 1;
     if (readings.size() < firstOnSchedule + 2) {
-        std::fprintf(stderr, "flipbook_bench: the timer did not run at the fastest period\n");
-        std::exit(1);
+        throw std::runtime_error("the timer did not run at the fastest period");
     }
     return std::span(readings).subspan(firstOnSchedule);
 }
@@ -38,8 +37,8 @@ Cadence measureCadence(const QString& frameFolder, int ticks)
     const int playMs = 100 + (ticks + 4) * kFastestPeriodMs;
     std::span<const double> readings = playAtFastestPeriod(window, playMs);
     if (readings.size() < std::size_t(ticks) + 1) {
-        std::fprintf(stderr, "flipbook_bench: only %zu ticks in %d ms\n", readings.size(), playMs);
-        std::exit(1);
+        throw std::runtime_error("only " + std::to_string(readings.size()) + " ticks in " +
+                                 std::to_string(playMs) + " ms");
     }
     readings = readings.first(std::size_t(ticks) + 1);
 

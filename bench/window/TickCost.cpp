@@ -7,8 +7,7 @@
 #include "ui/picture/PictureFile.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <utility>
 
 namespace flipbook::bench {
@@ -55,8 +54,7 @@ TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize)
         const double readerMs = millisecondsOf([&] {
             PictureLoad load = reader.read(path);
             if (!load.succeeded()) {
-                std::fprintf(stderr, "flipbook_bench: %s\n", qPrintable(load.failure));
-                std::exit(1);
+                throw std::runtime_error(load.failure.toStdString());
             }
             reader.recycle(std::exchange(shown, std::move(load.image)));
         });
