@@ -1,0 +1,80 @@
+#pragma once
+
+#include "RecordingServices.h"
+#include "ui/ErrorReport.h"
+#include "ui/Form1.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace flipbook {
+class PictureBox;
+}
+
+namespace flipbook::bench {
+
+// Keeps the window's report of a failed frame, so the run can end on it: a
+// benchmark that went on after a frame failed would be timing the failure path.
+class FailingReport final : public ErrorReport {
+public:
+    void report(const QString& summary, const QString& details) override;
+    // Throws std::runtime_error with the report, if there was one.
+    void throwIfReported() const;
+
+private:
+    QString m_report;
+};
+
+// Counts the paint events a widget receives, so a measured tick can be held
+// open until its picture has really been painted.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& watched);
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int m_count = 0;
+};
+
+// The program's real window, shown, over a folder of frames, driven the way a
+// user and its own timer drive it.
+class BenchWindow {
+public:
+    explicit BenchWindow(const QString& frameFolder);
+    ~BenchWindow();
+
+    void clickStart();
+    // Moves the speed scroll bar: value x 50 ms from the next tick on.
+    void setSpeed(int value);
+
+    struct TickTime {
+        double wholeMs;   // the tick and every event it leaves behind
+        double repaintMs; // of which the repaint after the tick returned
+    };
+    // One tick as the timer delivers it, and every event it leaves behind,
+    // until the picture has been repainted. Nothing when the window's own
+    // timer slipped a second tick in, which would make the sample two ticks.
+    std::optional<TickTime> timeOneTick();
+
+    // Runs the event loop for the given time with the window's own timer.
+    void play(int milliseconds);
+
+    const RecordingServices& services() const { return m_services; }
+    int frameNo() const;
+
+private:
+    RecordingServices m_services;
+    FailingReport m_report;
+    Form1 m_window;
+    QTimer& m_timer;
+    PictureBox& m_picture;
+    PaintCounter m_paints;
+};
+
+} // namespace flipbook::bench

@@ -1,0 +1,115 @@
+#include "PeakMemory.h"
+
+#include "BenchSettings.h"
+#include "BenchWindow.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/resource.h>
+
+namespace flipbook::bench {
+namespace {
+
+// Long enough for dozens of small ticks and a dozen large ones.
+constexpr int kPlayMs = 3000;
+constexpr int kChildTimeoutMs = 120'000;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The high-water mark of this process's own memory. getrusage's ru_maxrss will
+// not do: Linux carries it over an exec, so a child would report its parent's.
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        throw std::runtime_error("cannot read /proc/self/status");
+    }
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmHWM:")) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            return fields.value(1).toDouble() / 1024.0; // kilobytes
+        }
+    }
+    throw std::runtime_error("no VmHWM in /proc/self/status");
+}
+
+void idle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Every child has shown its window and painted it once before the clock starts.
+double cpuSecondsWhile(const QString& what, const QString& frameFolder)
+{
+    if (what == QLatin1String("bare")) {
+        QWidget window;
+        window.resize(kProgramWindowSize);
+        window.show();
+        QCoreApplication::processEvents();
+        const double before = cpuSeconds();
+        idle(kPlayMs);
+        return cpuSeconds() - before;
+    }
+    BenchWindow window(frameFolder);
+    const double before = cpuSeconds();
+    if (what == QLatin1String("window")) {
+        idle(kPlayMs);
+    } else {
+        window.clickStart();
+        window.setSpeed(kFastestSpeedValue);
+        window.play(kPlayMs);
+    }
+    return cpuSeconds() - before;
+}
+
+} // namespace
+
+int runChild(const QStringList& arguments)
+{
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: flipbook_bench %s WHAT FRAME_FOLDER\n", kChildModeArgument);
+        return 2;
+    }
+    const double cpu = cpuSecondsWhile(arguments[0], arguments[1]);
+    std::printf("%.3f %.4f\n", peakRssMb(), cpu * 10'000.0 / kPlayMs);
+    return 0;
+}
+
+ChildFigures measureInChild(const QString& what, const QString& frameFolder)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kChildModeArgument), what, frameFolder});
+    if (!child.waitForFinished(kChildTimeoutMs) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        throw std::runtime_error("the measuring child for " + what.toStdString() + " failed");
+    }
+    const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).split(' ');
+    bool rssRead = false;
+    bool cpuRead = false;
+    const ChildFigures result{figures.value(0).toDouble(&rssRead),
+                              figures.value(1).trimmed().toDouble(&cpuRead)};
+    if (!rssRead || !cpuRead) {
+        throw std::runtime_error("the measuring child for " + what.toStdString() +
+                                 " printed no figures");
+    }
+    return result;
+}
+
+} // namespace flipbook::bench
