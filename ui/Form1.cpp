@@ -17,8 +17,12 @@ namespace {
 
 QIcon programIcon()
 {
+    // The title bar and task switcher ask the window for small sizes only; the
+    // desktop takes larger ones from the installed icon theme. Every size given
+    // here is decoded and sent to the window system at start-up, so the large
+    // ones would only slow the window's first appearance.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 24, 32, 48}) {
         icon.addFile(QStringLiteral(":/icons/flipbook-%1.png").arg(size), QSize(size, size));
     }
     return icon;

@@ -165,12 +165,12 @@ TEST_F(Form1LayoutTest, LargePictureLiesBeneathEveryOtherControl)
     }
 }
 
-TEST_F(Form1LayoutTest, WindowHasTheProgramIconAtSmallAndLargeSizes)
+TEST_F(Form1LayoutTest, WindowHasTheProgramIconAtTitleBarSizes)
 {
     const QIcon icon = window.windowIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(256, 256)}) {
+    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
         EXPECT_TRUE(sizes.contains(size)) << size.width();
     }
 }
