@@ -15,19 +15,8 @@ set -euo pipefail
 cmake=$1 cpack=$2 build=$3 helper=$4 app_id=$5
 bindir=$6 libdir=$7 datadir=$8
 
-work=$(mktemp -d)
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 icon_sizes=(16 24 32 48 64 128 256)
 frames=(M131 M132 M133 M134)

@@ -1,10 +1,24 @@
 # shellcheck shell=bash
 # Shared by the tests that drive the real program on a private X server. Source
-# it after `set -euo pipefail`, with $work a scratch folder and fail() defined;
-# it sets $xvfb_pid, $app_pid and $main_window for the caller's clean-up.
+# it after `set -euo pipefail`. It makes the scratch folder $work, defines
+# fail(), and on exit ends the program and the server it started and removes
+# $work; it sets $xvfb_pid, $app_pid and $main_window.
 
 # shellcheck disable=SC2034 # the callers read these
 xvfb_pid='' app_pid='' main_window=''
+work=$(mktemp -d)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+end_session() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap end_session EXIT
 
 # The controls' centres, in the window's pixels.
 # shellcheck disable=SC2034 # the callers click Start; End is clicked here
@@ -14,7 +28,6 @@ end_x=516 end_y=264
 # Xvfb picks a free display itself and writes its number to the descriptor,
 # so tests run side by side without fighting over a display number.
 start_private_xvfb() {
-    # shellcheck disable=SC2154 # the caller's scratch folder
     Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
