@@ -53,13 +53,23 @@ PictureLoad decodeWithQt(QByteArrayView bytes, const PictureLimits& limits)
     if (!size.isEmpty() && !limits.fits(size)) {
         return {{}, picture_failure::tooLarge(size)};
     }
-    if (!holdsWholePicture(bytes, format)) {
+    switch (checkWholePicture(bytes, format)) {
+    case WholeFile::Whole:
+        break;
+    case WholeFile::Incomplete:
         return {{}, picture_failure::incompleteOrDamaged()};
+    case WholeFile::UnsupportedLayout:
+        return {{}, picture_failure::notAPicture()};
     }
     QImage picture = reader.read();
     if (picture.isNull()) {
         if (reader.error() == QImageReader::UnsupportedFormatError) {
             return {{}, picture_failure::notAPicture()};
+        }
+        // Qt's PNG reader fails on a cut file; say so in the same words as
+        // for every other cut format.
+        if (reader.error() == QImageReader::InvalidDataError) {
+            return {{}, picture_failure::incompleteOrDamaged()};
         }
         return {{}, reader.errorString()};
     }

@@ -42,6 +42,13 @@ FrameFileRow fails(const char* name, std::function<QByteArray()> bytes, const ch
     return fails(name, file(std::move(bytes)), failure);
 }
 
+// An 8-bit BMP with a full 256-colour table, the layout the edits below spoil.
+QByteArray indexedBmp()
+{
+    return encodeWithQt(quadrantPicture(kFrameSize).convertToFormat(QImage::Format_Indexed8),
+                        "BMP");
+}
+
 QByteArray randomBytes()
 {
     std::mt19937 generator(1234);
@@ -179,16 +186,26 @@ std::vector<FrameFileRow> frameFileRows()
                 const QByteArray p = encodeWithQt(quadrantPicture(kFrameSize), "PNG");
                 return p.left(p.size() / 2);
             },
-            "Unable to read image data"),
-        // Found by the fuzzer: Qt read such a header and returned memory it
-        // never wrote, different on every read.
+            damaged),
+        // Found by the fuzzer: Qt read such headers and returned memory it
+        // never wrote, different on every read. Only plain layouts are read.
         fails(
             "BmpWithUnknownHeaderSize",
             [] {
                 return bmpWithInfoHeaderSize(encodeWithQt(quadrantPicture(kFrameSize), "BMP"),
                                              0xFFFF0000u);
             },
-            damaged),
+            notAPicture),
+        fails(
+            "BmpRunLengthCoded", [] { return bmpWithField(indexedBmp(), 14 + 16, 1); },
+            notAPicture),
+        fails(
+            "BmpPixelsBeyondItsColourTable", [] { return bmpWithField(indexedBmp(), 14 + 32, 3); },
+            notAPicture),
+        fails(
+            "BmpPixelsInsideItsColourTable",
+            [] { return bmpWithField(indexedBmp(), 10, 14 + 40 + 12); }, notAPicture),
+        shows("IndexedBmp", indexedBmp),
         fails(
             "FormatNoFrameComesIn", [] { return encodeWithQt(quadrantPicture(kFrameSize), "XPM"); },
             notAPicture),

@@ -207,13 +207,18 @@ QByteArray withoutHuffmanTables(const QByteArray& jpeg)
     return edited;
 }
 
-QByteArray bmpWithInfoHeaderSize(const QByteArray& bmp, std::uint32_t size)
+QByteArray bmpWithField(const QByteArray& bmp, qsizetype offset, std::uint32_t value)
 {
     QByteArray edited = bmp;
     for (int i = 0; i < 4; ++i) {
-        edited[14 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        edited[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     }
     return edited;
+}
+
+QByteArray bmpWithInfoHeaderSize(const QByteArray& bmp, std::uint32_t size)
+{
+    return bmpWithField(bmp, 14, size);
 }
 
 QByteArray pngWithClaimedSize(const QByteArray& png, std::uint32_t width, std::uint32_t height)

@@ -31,6 +31,9 @@ QByteArray withJfifMajorVersion(const QByteArray& jpeg, std::uint8_t major);
 // then uses the standard tables.
 QByteArray withoutHuffmanTables(const QByteArray& jpeg);
 
+// A BMP with the 32-bit little-endian field at offset (from the file's start) set to value.
+QByteArray bmpWithField(const QByteArray& bmp, qsizetype offset, std::uint32_t value);
+
 // A BMP whose info header claims a size no BMP layout has.
 QByteArray bmpWithInfoHeaderSize(const QByteArray& bmp, std::uint32_t size);
 
