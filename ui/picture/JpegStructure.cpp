@@ -80,6 +80,8 @@ private:
     std::vector<std::uint64_t> m_finished;
 };
 
+constexpr std::size_t kMostStrayRuns = 64;
+
 class MarkerWalk {
 public:
     explicit MarkerWalk(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
@@ -99,11 +101,19 @@ public:
                 return endedWithoutEndMarker();
             }
             if (m_markerStart > segmentEnd) {
+                // A few stray bytes are a writer's slip; thousands of them are
+                // no picture worth repairing, and each would cost a copy.
+                if (m_result.removals.size() == kMostStrayRuns) {
+                    return finish(JpegStructure::Verdict::Incomplete);
+                }
                 m_result.removals.push_back({segmentEnd, m_markerStart - segmentEnd});
             }
             const std::uint8_t marker = m_marker;
             if (marker == kEndOfImage) {
-                return finish(JpegStructure::Verdict::Decodable);
+                // Without a frame there is no picture to decode; the decoder
+                // has the last word on what that is.
+                return finish(m_result.frame.found ? JpegStructure::Verdict::Decodable
+                                                   : JpegStructure::Verdict::LeftToDecoder);
             }
             if (marker == kStartOfImage) {
                 return finish(JpegStructure::Verdict::LeftToDecoder);

@@ -37,6 +37,11 @@ QString tooLargeFile(qint64 bytes)
     return QStringLiteral("too large (%1 bytes)").arg(bytes);
 }
 
+QString notEnoughMemory()
+{
+    return QStringLiteral("not enough memory to read the file");
+}
+
 QString outOfMemory(QSize pixels)
 {
     return QStringLiteral("not enough memory for a picture of %1 x %2 pixels")

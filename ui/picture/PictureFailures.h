@@ -17,6 +17,7 @@ QString keptChanging();
 QString tooLarge(QSize pixels);
 QString tooLargeFile(qint64 bytes);
 QString outOfMemory(QSize pixels);
+QString notEnoughMemory();
 
 } // namespace picture_failure
 } // namespace flipbook

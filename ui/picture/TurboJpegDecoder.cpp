@@ -117,6 +117,11 @@ PictureLoad TurboJpegDecoder::decode(std::span<const std::uint8_t> bytes,
     // A header the decoder could read sets all of these; a sampling it has no
     // name for is no obstacle to decoding it.
     if (width <= 0 || height <= 0 || colorspace < 0) {
+        // A stream of tables alone, with no frame, reads as a header of size 0
+        // and no error at all.
+        if (!structure.frame.found) {
+            return {{}, picture_failure::notAPicture()};
+        }
         return {{}, decoderFailure(handle.get())};
     }
     const QSize storedSize(width, height);

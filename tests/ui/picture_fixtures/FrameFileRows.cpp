@@ -49,6 +49,17 @@ QByteArray indexedBmp()
                         "BMP");
 }
 
+// A good JPEG with hundreds of empty comments, each after a stray byte.
+QByteArray manyStrayRuns()
+{
+    const QByteArray jpeg = goodJpeg();
+    QByteArray bytes = jpeg.left(2);
+    for (int i = 0; i < 500; ++i) {
+        bytes.append(QByteArray("X\xFF\xFE\x00\x02", 5));
+    }
+    return bytes + jpeg.mid(2);
+}
+
 QByteArray randomBytes()
 {
     std::mt19937 generator(1234);
@@ -148,6 +159,14 @@ std::vector<FrameFileRow> frameFileRows()
               [] { return withoutEndMarker(goodJpeg({.progressive = true})); }),
         shows("RestartMarkersWithoutEndMarker",
               [] { return withoutEndMarker(goodJpeg({.restartRows = 1})); }),
+        // Each stray run costs the repair a copy; a file made of them is refused.
+        fails("HundredsOfStrayRuns", manyStrayRuns, damaged),
+        // Start and end markers, or tables, but no frame: no picture at all.
+        fails(
+            "JpegWithoutAFrame", [] { return QByteArray("\xFF\xD8\xFF\xD9", 4); }, notAPicture),
+        fails(
+            "JpegCommentOnly", [] { return QByteArray("\xFF\xD8\xFF\xFE\x00\x04hi\xFF\xD9", 10); },
+            notAPicture),
         shows("StrayBytesBetweenSegments",
               [] { return withStrayBytesBetweenSegments(goodJpeg()); }),
         shows("UnknownJfifVersion", [] { return withJfifMajorVersion(goodJpeg(), 3); }),
