@@ -57,6 +57,8 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
     }
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].summary, "Frame 2 could not be shown.");
+    EXPECT_TRUE(report.reports[0].details.contains(secondFrame))
+        << report.reports[0].details.toStdString();
     EXPECT_TRUE(report.reports[0].details.contains(row.failure))
         << report.reports[0].details.toStdString();
     EXPECT_FALSE(timer.isActive());

@@ -228,7 +228,10 @@ TEST_F(Form1WiringTest, FrameRewrittenWhileTicksReadItIsWholeOrReported)
         }
     });
     int halfPictures = 0;
-    for (int round = 0; round < 100; ++round) {
+    int wholePictures = 0;
+    // Most reads meet the writer mid-write and report; go on until enough
+    // ticks have read a settled file, within a bound.
+    for (int round = 0; round < 5000 && wholePictures < 10; ++round) {
         clickStart();
         const std::size_t reportsBefore = report.reports.size();
         if (!fireTimer(timer())) {
@@ -244,10 +247,12 @@ TEST_F(Form1WiringTest, FrameRewrittenWhileTicksReadItIsWholeOrReported)
             return closeTo(top, v) && closeTo(bottom, v);
         });
         halfPictures += whole ? 0 : 1;
+        wholePictures += whole ? 1 : 0;
     }
     stop = true;
     writer.join();
     EXPECT_EQ(halfPictures, 0);
+    EXPECT_GT(wholePictures, 0) << "a window that reports every tick proves nothing here";
 }
 
 // End must leave the event loop with status 0 and leave no timer to fire.

@@ -67,8 +67,11 @@ TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
 
     PictureReader reader;
     int wrong = 0;
-    for (int i = 0; i < 400; ++i) {
+    int shown = 0;
+    // At least 400 reads, and on until one has met a settled file, within a bound.
+    for (int i = 0; i < 5000 && (i < 400 || shown == 0); ++i) {
         PictureLoad load = reader.read(path);
+        shown += load.succeeded() ? 1 : 0;
         if (load.succeeded() && load.image != pictures[0] && load.image != pictures[1]) {
             ++wrong;
         }
@@ -77,6 +80,7 @@ TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
     stop = true;
     writer.join();
     EXPECT_EQ(wrong, 0);
+    EXPECT_GT(shown, 0) << "a reader that refuses everything proves nothing here";
 }
 
 } // namespace

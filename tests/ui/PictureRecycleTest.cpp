@@ -22,12 +22,26 @@ QImage plainPicture(QRgb colour)
     return picture;
 }
 
+// Overwrites a stretch in the middle of the coded picture data with bytes that
+// hold no marker.
+QByteArray withGarbledScanData(QByteArray jpeg)
+{
+    const qsizetype scan = findMarker(jpeg, 0xDA);
+    const qsizetype from = scan + (jpeg.size() - scan) / 2;
+    for (qsizetype i = from; i < from + 64 && i < jpeg.size() - 2; ++i) {
+        jpeg[i] = static_cast<char>(0x5A + (i % 7));
+    }
+    return jpeg;
+}
+
 class PictureRecycleTest : public ::testing::Test {
 protected:
     FixtureFolder folder;
     QString red = folder.write("red.jpg", compressJpeg(plainPicture(qRgb(255, 0, 0))));
     QString blue = folder.write("blue.jpg", compressJpeg(plainPicture(qRgb(0, 0, 255))));
-    QString damaged = folder.write("damaged.jpg", compressJpeg(quadrantPicture(kSize)).left(400));
+    // Whole in structure, so the decoder itself runs into the damage midway.
+    QString damaged =
+        folder.write("damaged.jpg", withGarbledScanData(compressJpeg(quadrantPicture(kSize))));
 };
 
 // Without reuse every tick of a large frame pays for fresh memory.
@@ -60,6 +74,7 @@ TEST_F(PictureRecycleTest, NeverWritesOverAPictureStillShown)
         reader.recycle(std::move(first.image));
 
         const PictureLoad second = reader.read(next);
+        EXPECT_EQ(second.succeeded(), next == blue) << second.failure.toStdString();
         EXPECT_EQ(shown, before);
         if (second.succeeded()) {
             EXPECT_NE(second.image.constBits(), shown.constBits());
