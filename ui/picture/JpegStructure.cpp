@@ -24,6 +24,11 @@ constexpr bool isRestart(std::uint8_t marker)
 }
 
 // Start-of-frame markers: C0 to CF without DHT (C4), JPG (C8) and DAC (CC).
+constexpr bool isLossless(std::uint8_t marker)
+{
+    return marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
+}
+
 constexpr bool isStartOfFrame(std::uint8_t marker)
 {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -206,6 +211,11 @@ private:
                      std::span<const std::uint8_t> payload)
     {
         if (isStartOfFrame(marker)) {
+            // Lossless frames code their scans differently; what this walk
+            // knows of scans does not hold for them, so the decoder decides.
+            if (isLossless(marker)) {
+                return false;
+            }
             return m_result.frame.found || readFrame(marker, payload);
         }
         switch (marker) {
