@@ -70,7 +70,7 @@ Form1::~Form1() = default;
 
 void Form1::Command1_Click()
 {
-    haltOnRuntimeError([this] { m_player.Start(); });
+    haltOnError([this] { m_player.Start(); });
 }
 
 void Form1::Command2_Click()
@@ -90,15 +90,15 @@ void Form1::HScroll1_Change()
 {
     // The scroll bar's range (0 to 100) always fits in the player's 16 bits.
     const auto value = static_cast<std::int16_t>(ui->HScroll1->value());
-    haltOnRuntimeError([this, value] { m_player.SetSpeed(value); });
+    haltOnError([this, value] { m_player.SetSpeed(value); });
 }
 
 void Form1::Timer1_Timer()
 {
-    haltOnRuntimeError([this] { m_player.Tick(); });
+    haltOnError([this] { m_player.Tick(); });
 }
 
-template <typename Operation> void Form1::haltOnRuntimeError(Operation operation)
+template <typename Operation> void Form1::haltOnError(Operation operation)
 {
     try {
         operation();

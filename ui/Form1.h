@@ -44,9 +44,9 @@ private:
     void HScroll1_Change();
     void Timer1_Timer();
 
-    // Runs one player operation; a run-time error stops the timer first, so no
-    // tick runs behind the report, and then reports once.
-    template <typename Operation> void haltOnRuntimeError(Operation operation);
+    // Runs one player operation; any error it throws stops the timer first, so
+    // no tick runs behind the report, and then reports once.
+    template <typename Operation> void haltOnError(Operation operation);
 
     std::unique_ptr<Ui::Form1> ui;
     QTimer* Timer1;
