@@ -150,22 +150,36 @@ public:
     }
 
 private:
+    // From from on, where the next run of FF bytes starts and the index just
+    // past it; both are the end of the file when there is none, and the second
+    // is when the file ends inside the run.
+    struct PrefixRun {
+        std::size_t start;
+        std::size_t after;
+    };
+    PrefixRun nextPrefixRun(std::size_t from) const
+    {
+        const auto* found = static_cast<const std::uint8_t*>(
+            std::memchr(m_bytes.data() + from, kMarkerPrefix, m_bytes.size() - from));
+        if (found == nullptr) {
+            return {m_bytes.size(), m_bytes.size()};
+        }
+        const auto start = static_cast<std::size_t>(found - m_bytes.data());
+        std::size_t after = start;
+        while (after < m_bytes.size() && m_bytes[after] == kMarkerPrefix) {
+            ++after;
+        }
+        return {start, after};
+    }
+
     // Finds the next marker as the decoder does: bytes other than FF are stray,
     // runs of FF are padding, and FF 00 outside a scan is stray as well.
     bool findMarker()
     {
         for (;;) {
-            const std::uint8_t* next = static_cast<const std::uint8_t*>(
-                std::memchr(m_bytes.data() + m_pos, kMarkerPrefix, m_bytes.size() - m_pos));
-            if (next == nullptr) {
-                m_pos = m_bytes.size();
-                return false;
-            }
-            m_markerStart = static_cast<std::size_t>(next - m_bytes.data());
-            m_pos = m_markerStart;
-            while (m_pos < m_bytes.size() && m_bytes[m_pos] == kMarkerPrefix) {
-                ++m_pos;
-            }
+            const PrefixRun run = nextPrefixRun(m_pos);
+            m_markerStart = run.start;
+            m_pos = run.after;
             if (m_pos == m_bytes.size()) {
                 return false;
             }
@@ -182,27 +196,17 @@ private:
     bool skipScanData()
     {
         for (;;) {
-            const std::uint8_t* next = static_cast<const std::uint8_t*>(
-                std::memchr(m_bytes.data() + m_pos, kMarkerPrefix, m_bytes.size() - m_pos));
-            if (next == nullptr) {
-                m_pos = m_bytes.size();
+            const PrefixRun run = nextPrefixRun(m_pos);
+            if (run.after == m_bytes.size()) {
+                m_pos = run.after;
                 return false;
             }
-            const std::size_t prefix = static_cast<std::size_t>(next - m_bytes.data());
-            std::size_t after = prefix;
-            while (after < m_bytes.size() && m_bytes[after] == kMarkerPrefix) {
-                ++after;
-            }
-            if (after == m_bytes.size()) {
-                m_pos = after;
-                return false;
-            }
-            const std::uint8_t code = m_bytes[after];
+            const std::uint8_t code = m_bytes[run.after];
             if (code == 0 || isRestart(code)) {
-                m_pos = after + 1;
+                m_pos = run.after + 1;
                 continue;
             }
-            m_pos = prefix;
+            m_pos = run.start;
             return true;
         }
     }
