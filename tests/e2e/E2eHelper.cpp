@@ -2,11 +2,11 @@
 //
 //   e2e_helper write-frames FOLDER      four solid-colour frames M131..M134.jpg
 //   e2e_helper watch WINDOW X Y MS      samples one pixel of a window every few
-//                                       milliseconds for MS ms and prints which
-//                                       frame's colour it saw, one line per change
+//                                       milliseconds, for at most MS ms, and prints
+//                                       which frame's colour it saw, one line per change
 //   e2e_helper changes WINDOW X Y WIDTH HEIGHT MS
 //                                       grabs a rectangle of a window every few
-//                                       milliseconds for MS ms and prints
+//                                       milliseconds, for at most MS ms, and prints
 //                                       "changes N distinct M": how often its
 //                                       picture changed and how many different
 //                                       pictures it showed
@@ -57,13 +57,19 @@ QString frameOfColour(QColor colour)
     return QStringLiteral("-");
 }
 
+// Both watchers stop as soon as they have seen enough (three different
+// frames), so MS is only the bound on a window that never plays.
+constexpr std::size_t kEnoughFrames = 3;
+
 int watch(WId window, int x, int y, int milliseconds)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     QString last;
+    QStringList framesSeen;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < milliseconds) {
+    while (clock.elapsed() < milliseconds &&
+           static_cast<std::size_t>(framesSeen.size()) < kEnoughFrames) {
         const QImage pixel = screen->grabWindow(window, x, y, 1, 1).toImage();
         const QString seen =
             pixel.isNull() ? QStringLiteral("-") : frameOfColour(pixel.pixelColor(0, 0));
@@ -71,6 +77,9 @@ int watch(WId window, int x, int y, int milliseconds)
             std::printf("%s\n", qPrintable(seen));
             std::fflush(stdout);
             last = seen;
+            if (seen != QStringLiteral("-") && !framesSeen.contains(seen)) {
+                framesSeen.append(seen);
+            }
         }
         QThread::msleep(5);
     }
@@ -85,7 +94,8 @@ int countChanges(WId window, const QRect& area, int milliseconds)
     int changes = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < milliseconds) {
+    while (clock.elapsed() < milliseconds &&
+           (distinct.size() < kEnoughFrames || changes < int(kEnoughFrames))) {
         const QImage now =
             screen->grabWindow(window, area.x(), area.y(), area.width(), area.height()).toImage();
         if (!now.isNull()) {
