@@ -2,7 +2,7 @@
 // checks the promises the window relies on: a success has a picture, a
 // failure has words, and a picture decoded into recycled memory is the same
 // as one decoded afresh.
-#include "ui/picture/PictureFile.h"
+#include "picture/PictureDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

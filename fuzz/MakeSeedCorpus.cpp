@@ -1,9 +1,9 @@
 // Writes the fuzzer's seed corpus: one small file of each kind the decoder
 // knows, so the fuzzer starts from every path (sampling, progressive and
 // arithmetic coding, restart markers, CMYK, Exif, repairs, Qt's formats).
-#include "picture_fixtures/GifWriter.h"
-#include "picture_fixtures/JpegEdits.h"
-#include "picture_fixtures/JpegFixtures.h"
+#include "picture/fixtures/GifWriter.h"
+#include "picture/fixtures/JpegEdits.h"
+#include "picture/fixtures/JpegFixtures.h"
 
 #include <QDir>
 #include <QFile>

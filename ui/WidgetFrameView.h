@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/FrameView.h"
-#include "ui/picture/PictureFile.h"
+#include "picture/PictureReader.h"
 
 class QLabel;
 class QTimer;

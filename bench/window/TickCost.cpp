@@ -4,7 +4,7 @@
 #include "DecodeLimit.h"
 #include "DetailedFrames.h"
 #include "Figures.h"
-#include "ui/picture/PictureFile.h"
+#include "picture/PictureReader.h"
 
 #include <chrono>
 #include <stdexcept>

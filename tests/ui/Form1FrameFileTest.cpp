@@ -1,7 +1,7 @@
 // The table of frame files again, this time through the real window: frame 1
 // is a good picture, the row's file stands at frame 2, and one tick must show
 // it (at the right size and way up) or halt with one report, keeping frame 1.
-#include "picture_fixtures/FrameFileRows.h"
+#include "picture/fixtures/FrameFileRows.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"

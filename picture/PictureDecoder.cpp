@@ -1,12 +1,10 @@
-#include "ui/picture/PictureFile.h"
+#include "picture/PictureDecoder.h"
 
-#include "ui/picture/PictureFailures.h"
-#include "ui/picture/QtImageDecoder.h"
-#include "ui/picture/RegularFile.h"
-#include "ui/picture/TurboJpegDecoder.h"
+#include "picture/PictureFailures.h"
+#include "picture/QtImageDecoder.h"
+#include "picture/TurboJpegDecoder.h"
 
 #include <cstdint>
-#include <new>
 #include <span>
 
 namespace flipbook {
@@ -43,30 +41,6 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes)
         return m_jpeg->decode(data, m_limits, m_spare);
     }
     return decodeWithQt(bytes, m_limits);
-}
-
-PictureReader::PictureReader(const PictureLimits& limits) : m_decoder(limits) {}
-
-PictureLoad PictureReader::read(const QString& path)
-{
-    // A file near the size limit, or a picture near the pixel limit, can need
-    // more memory than the machine will give; that is a reason like any other,
-    // never an exception into the window.
-    try {
-        if (const auto failure =
-                readRegularFile(path, m_decoder.limits().maxFileBytes, m_fileBytes)) {
-            return {{}, *failure};
-        }
-        return m_decoder.decode(m_fileBytes);
-    } catch (const std::bad_alloc&) {
-        m_fileBytes = QByteArray();
-        return {{}, picture_failure::notEnoughMemory()};
-    }
-}
-
-void PictureReader::recycle(QImage picture)
-{
-    m_decoder.recycle(std::move(picture));
 }
 
 } // namespace flipbook

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/picture/ExifOrientation.h"
+#include "picture/ExifOrientation.h"
 
 #include <cstddef>
 #include <cstdint>

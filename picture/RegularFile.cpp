@@ -1,6 +1,6 @@
-#include "ui/picture/RegularFile.h"
+#include "picture/RegularFile.h"
 
-#include "ui/picture/PictureFailures.h"
+#include "picture/PictureFailures.h"
 
 #include <QFile>
 #include <cerrno>

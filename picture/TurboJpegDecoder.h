@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/picture/PictureLimits.h"
+#include "picture/PictureLimits.h"
 
 #include <QImage>
 #include <QString>

@@ -1,11 +1,11 @@
 // Every kind of thing that can sit at a frame's path, run through the real
 // reading path.
-#include "picture_fixtures/FixtureFolder.h"
-#include "picture_fixtures/FrameFileRows.h"
-#include "picture_fixtures/GifWriter.h"
-#include "picture_fixtures/JpegEdits.h"
-#include "picture_fixtures/JpegFixtures.h"
-#include "ui/picture/PictureFile.h"
+#include "picture/PictureReader.h"
+#include "picture/fixtures/FixtureFolder.h"
+#include "picture/fixtures/FrameFileRows.h"
+#include "picture/fixtures/GifWriter.h"
+#include "picture/fixtures/JpegEdits.h"
+#include "picture/fixtures/JpegFixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/picture/PixelTransforms.h"
+#include "picture/PixelTransforms.h"
 
 #include <algorithm>
 #include <cstdint>

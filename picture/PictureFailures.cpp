@@ -1,4 +1,4 @@
-#include "ui/picture/PictureFailures.h"
+#include "picture/PictureFailures.h"
 
 namespace flipbook::picture_failure {
 

@@ -1,4 +1,4 @@
-#include "ui/picture/WholeFileCheck.h"
+#include "picture/WholeFileCheck.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "ui/picture/QtImageDecoder.h"
+#include "picture/QtImageDecoder.h"
 
-#include "ui/picture/PictureFailures.h"
-#include "ui/picture/PictureFile.h"
-#include "ui/picture/WholeFileCheck.h"
+#include "picture/PictureFailures.h"
+#include "picture/PictureLoad.h"
+#include "picture/WholeFileCheck.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,10 +1,10 @@
 // The reader decodes into the memory of a picture handed back to it, but
 // only when no one else still holds that picture: the one on screen must stay
 // whole until the next one has fully decoded, and after a failed load too.
-#include "picture_fixtures/FixtureFolder.h"
-#include "picture_fixtures/JpegEdits.h"
-#include "picture_fixtures/JpegFixtures.h"
-#include "ui/picture/PictureFile.h"
+#include "picture/PictureReader.h"
+#include "picture/fixtures/FixtureFolder.h"
+#include "picture/fixtures/JpegEdits.h"
+#include "picture/fixtures/JpegFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/picture/JpegStructure.h"
+#include "picture/JpegStructure.h"
 
 #include <algorithm>
 #include <array>

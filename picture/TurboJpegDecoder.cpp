@@ -1,9 +1,9 @@
-#include "ui/picture/TurboJpegDecoder.h"
+#include "picture/TurboJpegDecoder.h"
 
-#include "ui/picture/JpegStructure.h"
-#include "ui/picture/PictureFailures.h"
-#include "ui/picture/PictureFile.h"
-#include "ui/picture/PixelTransforms.h"
+#include "picture/JpegStructure.h"
+#include "picture/PictureFailures.h"
+#include "picture/PictureLoad.h"
+#include "picture/PixelTransforms.h"
 
 #include <QSysInfo>
 #include <turbojpeg.h>

@@ -1,4 +1,4 @@
-#include "ui/picture/ExifOrientation.h"
+#include "picture/ExifOrientation.h"
 
 #include <algorithm>
 #include <array>

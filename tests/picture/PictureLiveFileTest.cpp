@@ -1,9 +1,9 @@
 // Frames are files another program may replace at any moment. Every read
 // sees one version of the file: the new one after a rename, and never a mix
 // of two while it is being rewritten.
-#include "picture_fixtures/FixtureFolder.h"
-#include "picture_fixtures/JpegFixtures.h"
-#include "ui/picture/PictureFile.h"
+#include "picture/PictureReader.h"
+#include "picture/fixtures/FixtureFolder.h"
+#include "picture/fixtures/JpegFixtures.h"
 
 #include <QFile>
 #include <atomic>

@@ -1,9 +1,9 @@
 // Camera pictures carry the way up in their Exif data; the reader shows
 // them upright, and reads that data without trusting any offset in it.
-#include "picture_fixtures/JpegEdits.h"
-#include "picture_fixtures/JpegFixtures.h"
-#include "ui/picture/ExifOrientation.h"
-#include "ui/picture/PictureFile.h"
+#include "picture/ExifOrientation.h"
+#include "picture/PictureReader.h"
+#include "picture/fixtures/JpegEdits.h"
+#include "picture/fixtures/JpegFixtures.h"
 
 #include <gtest/gtest.h>
 #include <span>

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "picture/PictureLimits.h"
+#include "picture/PictureLoad.h"
+
+#include <QByteArrayView>
+#include <QImage>
+#include <memory>
+
+namespace flipbook {
+
+class TurboJpegDecoder;
+
+// Decodes a whole file's bytes, the format told by the content and not by any
+// name. Never throws and never returns a partly decoded picture as a success.
+PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits = {});
+
+// Turns bytes into pictures, holding the decoder and its buffers from one
+// picture to the next.
+class PictureDecoder {
+public:
+    explicit PictureDecoder(const PictureLimits& limits = {});
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    PictureLoad decode(QByteArrayView bytes);
+
+    // See PictureReader::recycle.
+    void recycle(QImage picture) { m_spare = std::move(picture); }
+
+    const PictureLimits& limits() const { return m_limits; }
+
+private:
+    PictureLimits m_limits;
+    std::unique_ptr<TurboJpegDecoder> m_jpeg;
+    QImage m_spare;
+};
+
+} // namespace flipbook

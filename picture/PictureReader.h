@@ -1,0 +1,34 @@
+#pragma once
+
+#include "picture/PictureDecoder.h"
+#include "picture/PictureLimits.h"
+#include "picture/PictureLoad.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace flipbook {
+
+// Reads frame files afresh from disk on every call (nothing is cached by path)
+// and decodes them. Holds its buffers from one read to the next so that a loop
+// of same-sized frames does not allocate anew on every tick.
+class PictureReader {
+public:
+    explicit PictureReader(const PictureLimits& limits = {});
+
+    // Refuses, before reading it, anything that is not a regular file, since
+    // reading a pipe or a device could block forever.
+    PictureLoad read(const QString& path);
+
+    // Hands back a picture that is no longer shown, so its memory can hold a
+    // later frame. Its memory is written only once no copy of it is left, so
+    // handing back a picture that is still on screen is harmless.
+    void recycle(QImage picture);
+
+private:
+    PictureDecoder m_decoder;
+    QByteArray m_fileBytes;
+};
+
+} // namespace flipbook
