@@ -95,6 +95,7 @@ void Form1::HScroll1_Change()
 
 void Form1::Timer1_Timer()
 {
+    const WidgetFrameView::TimerTickScope raisedByTheTimer(*m_view);
     haltOnError([this] { m_player.Tick(); });
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPropertyNotifier>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -89,6 +90,29 @@ TEST_F(Form1WiringTest, TimerEventsStepThroughTheFramesAndTheStopwatch)
         EXPECT_EQ(stopwatchLabel(), ticks[i].second);
         EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(expectedFrames[i])));
     }
+}
+
+// Start clicked partway through a period must count the 100 ms from the
+// click, or the next frame comes early; a tick the timer raised keeps the
+// timer's own schedule. Qt's timer restarts its countdown from the call on
+// every start, and reports each stop and start on its active property, so a
+// restart is seen without waiting for real time to pass.
+TEST_F(Form1WiringTest, StartWhileRunningRestartsTheCountdownTimerTicksKeepIt)
+{
+    frames.writeAllFrames();
+    clickStart();
+    int activeChanges = 0;
+    const QPropertyNotifier counter =
+        timer().bindableActive().addNotifier([&activeChanges] { ++activeChanges; });
+
+    ASSERT_TRUE(fireTimer(timer()));
+    EXPECT_EQ(activeChanges, 0) << "a tick of the timer itself must keep its schedule";
+
+    clickStart();
+    EXPECT_GT(activeChanges, 0) << "Start must count the next period from the click";
+    EXPECT_TRUE(timer().isActive());
+    EXPECT_EQ(timer().interval(), 100);
+    EXPECT_EQ(frameLabel(), "No  1");
 }
 
 TEST_F(Form1WiringTest, NewPeriodIsInstalledByTheNextTick)
