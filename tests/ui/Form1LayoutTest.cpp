@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -101,6 +102,72 @@ TEST_F(Form1LayoutTest, LabelsHaveASingleLineBorder)
         EXPECT_EQ(label.frameShape(), QFrame::Box);
         EXPECT_EQ(label.frameShadow(), QFrame::Plain);
         EXPECT_EQ(label.lineWidth(), 1);
+    }
+}
+
+// The columns of a label's text, as the label itself lays the text out:
+// measured on a twin of the label, wide enough never to clip it.
+struct CaptionExtent {
+    int inkLeft = -1;
+    int inkRight = -1;
+    int advanceRight = -1; // one past where the text's advance ends
+};
+
+CaptionExtent captionExtent(const QLabel& label, const QString& caption)
+{
+    QLabel twin;
+    twin.setFont(label.font());
+    twin.setFrameShape(label.frameShape());
+    twin.setFrameShadow(label.frameShadow());
+    twin.setLineWidth(label.lineWidth());
+    twin.setIndent(label.indent());
+    twin.setMargin(label.margin());
+    twin.setAlignment(label.alignment());
+    twin.setText(caption);
+    twin.resize(label.width() * 4, label.height());
+    const QImage painted = twin.grab().toImage();
+    const QRect inside = twin.contentsRect();
+
+    CaptionExtent extent;
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (qGray(painted.pixel(x, y)) < 128) {
+                extent.inkLeft = extent.inkLeft < 0 ? x : extent.inkLeft;
+                extent.inkRight = x;
+                break;
+            }
+        }
+    }
+    const QFontMetrics metrics(twin.font());
+    const int textLeft = extent.inkLeft - metrics.leftBearing(caption.front());
+    extent.advanceRight = textLeft + metrics.horizontalAdvance(caption);
+    return extent;
+}
+
+// Qt's default indent for a framed label pushes the captions right, and the
+// last pixels of "Label2" and of the "w" of "Slow" fell outside the box.
+TEST_F(Form1LayoutTest, EveryCaptionFitsInsideItsLabel)
+{
+    std::vector<std::pair<const char*, QString>> captions = {
+        {"Label1", "No"},
+        {"Label1", "No  1"},
+        {"Label1", "No  2"},
+        {"Label1", "No  3"},
+        {"Label1", "No  4"},
+        {"Label2", "Label2"},
+        {"Label3", "Fast      Slow"},
+    };
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        captions.emplace_back("Label2", QString("%1%1.%1%1").arg(QChar(digit)));
+    }
+    for (const auto& [name, caption] : captions) {
+        SCOPED_TRACE(std::string(name) + " \"" + caption.toStdString() + "\"");
+        const auto& label = child<QLabel>(window, name);
+        const QRect inside = label.contentsRect();
+        const CaptionExtent extent = captionExtent(label, caption);
+        ASSERT_GE(extent.inkLeft, inside.left()) << "no text was painted";
+        EXPECT_LE(extent.inkRight, inside.right());
+        EXPECT_LE(extent.advanceRight, inside.right() + 1);
     }
 }
 
