@@ -4,6 +4,7 @@
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -206,14 +207,55 @@ TEST_F(Form1LayoutTest, TabMovesFocusThroughPictureScrollBarStartEnd)
     EXPECT_EQ(visited, (std::vector<QString>{"HScroll1", "Command1", "Command2", "Picture1"}));
 }
 
-TEST_F(Form1LayoutTest, AccessibleNamesForScreenReaders)
+// A screen reader reads a control by its accessible name. A fixed name on a
+// label would hide its caption, the frame number and the stopwatch; what the
+// label is goes in its description instead.
+TEST_F(Form1LayoutTest, ScreenReadersReadTheLabelsCaptionsAndWhatEachControlIs)
 {
-    const std::pair<const char*, const char*> names[] = {
-        {"Command1", "Start"},      {"Command2", "End"},        {"HScroll1", "Speed"},
-        {"Label1", "Frame number"}, {"Label2", "Elapsed time"}, {"Picture1", "Frame picture"}};
-    for (const auto& [control, accessible] : names) {
-        EXPECT_EQ(child<QWidget>(window, control).accessibleName(), accessible) << control;
+    struct Reading {
+        const char* control;
+        const char* name;
+        const char* description;
+    };
+    const Reading readings[] = {
+        {"Command1", "Start", ""},        {"Command2", "End", ""},
+        {"HScroll1", "Speed", ""},        {"Picture1", "Frame picture", ""},
+        {"Label1", "No", "Frame number"}, {"Label2", "Label2", "Elapsed time"},
+        {"Label3", "Fast      Slow", ""},
+    };
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.control);
+        QAccessibleInterface* read =
+            QAccessible::queryAccessibleInterface(&child<QWidget>(window, r.control));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), r.name);
+        if (*r.description) {
+            EXPECT_EQ(read->text(QAccessible::Description).toStdString(), r.description);
+        }
     }
+    child<QLabel>(window, "Label1").setText("No  3");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&child<QWidget>(window, "Label1"))
+                  ->text(QAccessible::Name)
+                  .toStdString(),
+              "No  3");
+}
+
+TEST_F(Form1LayoutTest, ScreenReadersReadTheLegendWithTheScrollBarAndNameTheWindow)
+{
+    QAccessibleInterface* bar =
+        QAccessible::queryAccessibleInterface(&child<QWidget>(window, "HScroll1"));
+    QAccessibleInterface* legend =
+        QAccessible::queryAccessibleInterface(&child<QWidget>(window, "Label3"));
+    ASSERT_NE(bar, nullptr);
+    bool labelled = false;
+    for (const auto& [other, relation] : bar->relations(QAccessible::Label)) {
+        labelled = labelled || other == legend;
+    }
+    EXPECT_TRUE(labelled) << "\"Fast ... Slow\" must be read with the scroll bar";
+
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name).toStdString(),
+              "Flipbook");
+    EXPECT_EQ(window.windowTitle(), "+");
 }
 
 // A picture far larger than its box must not cover or block the right-hand column.
