@@ -10,6 +10,10 @@ program=$1 helper=$2 python=$3
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
 
+"$python" -c 'import pyatspi' 2>/dev/null ||
+    fail "$python cannot import pyatspi (scripts/setup-debian installs python3-pyatspi)"
+command -v dbus-run-session >/dev/null || fail "no dbus-run-session (package dbus-daemon)"
+
 start_private_xvfb
 mkdir -p "$work/program/GCL"
 cp "$program" "$work/program/flipbook"
