@@ -50,14 +50,17 @@ launch "$work/program/flipbook"
 click "$start_x" "$start_y"
 report=$(program_window '^Flipbook$' 10) || fail "no report window appeared"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the report"
-program_window '^\+$' 1 >/dev/null || fail "the main window is gone"
+has_program_window '^\+$' || fail "the main window is gone"
 
 # Dismiss the report and end normally. The box closes on the key press and is
 # gone before a release could reach it, so only the press is sent (as an event
 # to that window, which leaves the server's keyboard state untouched).
 xdotool keydown --window "$report" Return
 for _ in $(seq 100); do
-    program_window '^Flipbook$' 0.1 >/dev/null || break
+    has_program_window '^Flipbook$' || break
+    sleep 0.05
 done
-program_window '^Flipbook$' 0.1 >/dev/null && fail "Return did not close the report"
+has_program_window '^Flipbook$' && fail "Return did not close the report"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the report"
+has_program_window '^\+$' || fail "the main window went with the report"
 click_end_and_expect_success

@@ -51,6 +51,11 @@ program_window() { # title-pattern seconds
         head -n1
 }
 
+# Whether the program has a mapped window whose title matches $1 right now.
+has_program_window() { # title-pattern
+    xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" >/dev/null
+}
+
 # Starts the program at $1 and waits until its window, titled "+", is mapped.
 launch() {
     "$1" >"$work/app.log" 2>&1 &
