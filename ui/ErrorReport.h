@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "ui/HaltReport.h"
 
 namespace flipbook {
 
@@ -9,7 +9,7 @@ namespace flipbook {
 class ErrorReport {
 public:
     virtual ~ErrorReport() = default;
-    virtual void report(const QString& summary, const QString& details) = 0;
+    virtual void report(const HaltReport& report) = 0;
 };
 
 } // namespace flipbook

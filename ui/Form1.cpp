@@ -95,6 +95,7 @@ void Form1::HScroll1_Change()
 
 void Form1::Timer1_Timer()
 {
+    const WidgetFrameView::TimerTickScope raisedByTheTimer(*m_view);
     haltOnError([this] { m_player.Tick(); });
 }
 
@@ -104,15 +105,13 @@ template <typename Operation> void Form1::haltOnError(Operation operation)
         operation();
     } catch (const FramePictureError& error) {
         Timer1->stop();
-        m_report.report(tr("Frame %1 could not be shown.").arg(m_player.frameNo()),
-                        tr("File: %1\nReason: %2")
-                            .arg(QFile::decodeName(error.path().c_str()),
-                                 QString::fromStdString(error.reason())));
+        m_report.report(frameNotShown(m_player.frameNo(), QFile::decodeName(error.path().c_str()),
+                                      QString::fromStdString(error.reason())));
     } catch (const std::exception& error) {
         // Anything else, the player's overflow check among it, halts the same
         // way: an exception must never reach Qt's event loop.
         Timer1->stop();
-        m_report.report(tr("The flip-book has stopped."), QString::fromStdString(error.what()));
+        m_report.report(loopStopped(QString::fromStdString(error.what())));
     }
 }
 

@@ -52,12 +52,21 @@ void PictureBox::paintEvent(QPaintEvent* event)
         }
         painter.setClipping(false);
     }
-    painter.end();
     // A new frame repaints only the inside; drawing the border regardless
-    // would cost a second painter, and its allocations, on every tick.
-    if (!inside.contains(event->rect())) {
-        QFrame::paintEvent(event);
+    // would cost a second painter, and its allocations, on every tick. A
+    // change of focus repaints the whole box.
+    if (inside.contains(event->rect())) {
+        return;
     }
+    if (hasFocus()) {
+        // The box takes focus first; the highlight in place of the sunken
+        // border shows a keyboard user where it is, without covering the picture.
+        painter.setClipRegion(QRegion(rect()).subtracted(inside));
+        painter.fillRect(rect(), palette().highlight());
+        return;
+    }
+    painter.end();
+    QFrame::paintEvent(event);
 }
 
 } // namespace flipbook

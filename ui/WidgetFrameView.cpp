@@ -2,7 +2,6 @@
 
 #include "ui/FramePictureError.h"
 #include "ui/PictureBox.h"
-#include "ui/TimerSchedule.h"
 
 #include <QFile>
 #include <QLabel>
@@ -23,7 +22,8 @@ void WidgetFrameView::ShowElapsed(const std::string& text)
 
 void WidgetFrameView::SetTimerInterval(std::int32_t milliseconds)
 {
-    switch (timerChangeFor(m_frameTimer.isActive(), m_frameTimer.interval(), milliseconds)) {
+    switch (timerChangeFor(m_tickCause, m_frameTimer.isActive(), m_frameTimer.interval(),
+                           milliseconds)) {
     case TimerChange::Stop:
         m_frameTimer.stop();
         break;

@@ -59,7 +59,7 @@ private:
 class CountingReport final : public flipbook::ErrorReport {
 public:
     int count = 0;
-    void report(const QString&, const QString&) override { ++count; }
+    void report(const flipbook::HaltReport&) override { ++count; }
 };
 
 double residentMb()

@@ -31,10 +31,11 @@ constexpr int kMaxPassesForAPaint = 1000;
 
 } // namespace
 
-void FailingReport::report(const QString& summary, const QString& details)
+void FailingReport::report(const HaltReport& report)
 {
     // Not thrown from here: this runs inside the window's own event handling.
-    m_report = summary + QLatin1Char('\n') + details;
+    m_report =
+        report.summary + QLatin1Char('\n') + report.place + QLatin1Char('\n') + report.reason;
 }
 
 void FailingReport::throwIfReported() const

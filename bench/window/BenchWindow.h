@@ -20,7 +20,7 @@ namespace flipbook::bench {
 // benchmark that went on after a frame failed would be timing the failure path.
 class FailingReport final : public ErrorReport {
 public:
-    void report(const QString& summary, const QString& details) override;
+    void report(const HaltReport& report) override;
     // Throws std::runtime_error with the report, if there was one.
     void throwIfReported() const;
 

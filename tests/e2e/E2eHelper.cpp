@@ -3,7 +3,8 @@
 //   e2e_helper write-frames FOLDER      four solid-colour frames M131..M134.jpg
 //   e2e_helper watch WINDOW X Y MS      samples one pixel of a window every few
 //                                       milliseconds, for at most MS ms, and prints
-//                                       which frame's colour it saw, one line per change
+//                                       which frame's colour it saw, one line per change,
+//                                       after a line "ready" once it can read the window
 //   e2e_helper changes WINDOW X Y WIDTH HEIGHT MS
 //                                       grabs a rectangle of a window every few
 //                                       milliseconds, for at most MS ms, and prints
@@ -66,11 +67,18 @@ int watch(WId window, int x, int y, int milliseconds)
     QScreen* screen = QGuiApplication::primaryScreen();
     QString last;
     QStringList framesSeen;
+    bool ready = false;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < milliseconds &&
            static_cast<std::size_t>(framesSeen.size()) < kEnoughFrames) {
         const QImage pixel = screen->grabWindow(window, x, y, 1, 1).toImage();
+        if (!ready && !pixel.isNull()) {
+            // The caller clicks only now, so no change can happen unwatched.
+            std::printf("ready\n");
+            std::fflush(stdout);
+            ready = true;
+        }
         const QString seen =
             pixel.isNull() ? QStringLiteral("-") : frameOfColour(pixel.pixelColor(0, 0));
         if (seen != last) {

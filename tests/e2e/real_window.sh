@@ -26,15 +26,21 @@ echo "== frames play, End quits =="
 launch "$work/program/flipbook"
 "$helper" watch "$main_window" "$picture_x" "$picture_y" 1500 >"$work/seen" &
 watcher=$!
-sleep 0.3
+await_ready "$work/seen" 10
 click "$start_x" "$start_y"
 wait "$watcher"
-seen=$(tr '\n' ' ' <"$work/seen")
+seen=$(grep -vx ready "$work/seen" | tr '\n' ' ')
 echo "picture colours seen: $seen"
-first_frame=$(grep -v -- '-' "$work/seen" | head -n1)
+first_frame=$(grep -vx -e - -e ready "$work/seen" | head -n1)
 [ "$first_frame" = 1 ] || fail "Start did not show frame 1 first (saw: $seen)"
-frames_seen=$(grep -v -- '-' "$work/seen" | sort -u | wc -l)
+frames_seen=$(grep -vx -e - -e ready "$work/seen" | sort -u | wc -l)
 [ "$frames_seen" -ge 3 ] || fail "the frames did not change as ticks passed (saw: $seen)"
+
+# The report check below must be able to fail: with the frames present there
+# is no report to find.
+if program_window '^Flipbook$' 1 >/dev/null; then
+    fail "a report window was found while the frames play"
+fi
 
 click_end_and_expect_success
 
@@ -42,13 +48,19 @@ echo "== missing frames: a report, and the window lives on =="
 rm -f "$work"/program/GCL/*.jpg
 launch "$work/program/flipbook"
 click "$start_x" "$start_y"
-report=$(timeout 10 xdotool search --sync --pid "$app_pid" --name '^Flipbook$' | head -n1) ||
-    fail "no report window appeared"
-sleep 0.3
+report=$(program_window '^Flipbook$' 10) || fail "no report window appeared"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the report"
-xdotool search --pid "$app_pid" --name '^\+$' >/dev/null || fail "the main window is gone"
+has_program_window '^\+$' || fail "the main window is gone"
 
-# Dismiss the report and end normally.
-xdotool key --window "$report" Return
-sleep 0.3
+# Dismiss the report and end normally. The box closes on the key press and is
+# gone before a release could reach it, so only the press is sent (as an event
+# to that window, which leaves the server's keyboard state untouched).
+xdotool keydown --window "$report" Return
+for _ in $(seq 100); do
+    has_program_window '^Flipbook$' || break
+    sleep 0.05
+done
+has_program_window '^Flipbook$' && fail "Return did not close the report"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the report"
+has_program_window '^\+$' || fail "the main window went with the report"
 click_end_and_expect_success

@@ -42,12 +42,35 @@ start_private_xvfb() {
     unset WAYLAND_DISPLAY
 }
 
-# Starts the program at $1 and waits for its window, titled "+".
+# Prints the id of a mapped window of the program whose title matches the
+# pattern $1, waiting at most $2 seconds; fails when there is none by then.
+# Without --all, xdotool would take a window that meets any one condition, so
+# any window of the program would match any title.
+program_window() { # title-pattern seconds
+    timeout "$2" xdotool search --sync --all --onlyvisible --pid "$app_pid" --name "$1" |
+        head -n1
+}
+
+# Whether the program has a mapped window whose title matches $1 right now.
+has_program_window() { # title-pattern
+    xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" >/dev/null
+}
+
+# Starts the program at $1 and waits until its window, titled "+", is mapped.
 launch() {
     "$1" >"$work/app.log" 2>&1 &
     app_pid=$!
-    main_window=$(timeout 20 xdotool search --sync --pid "$app_pid" --name '^\+$' | head -n1) ||
+    main_window=$(program_window '^\+$' 20) ||
         fail "the window did not appear: $(cat "$work/app.log")"
+}
+
+# Waits, at most $2 seconds, until the file $1 holds a line "ready".
+await_ready() { # file seconds
+    local deadline=$((SECONDS + $2))
+    until grep -qx ready "$1" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the screen watcher did not get ready in $2 s"
+        sleep 0.02
+    done
 }
 
 click() { # window-relative x y

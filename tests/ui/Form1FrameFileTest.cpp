@@ -39,7 +39,7 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
     testing::RecordingReport report;
     Form1 window(services, &report);
     child<QAbstractButton>(window, "Command1").click();
-    ASSERT_TRUE(report.reports.empty()) << report.reports[0].details.toStdString();
+    ASSERT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
     auto& timer = child<QTimer>(window, "Timer1");
     ASSERT_TRUE(fireTimer(timer));
 
@@ -57,10 +57,11 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
     }
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].summary, "Frame 2 could not be shown.");
-    EXPECT_TRUE(report.reports[0].details.contains(secondFrame))
-        << report.reports[0].details.toStdString();
-    EXPECT_TRUE(report.reports[0].details.contains(row.failure))
-        << report.reports[0].details.toStdString();
+    EXPECT_TRUE(report.reports[0].details().contains(secondFrame))
+        << report.reports[0].details().toStdString();
+    // The report writes the reader's reason as a sentence of its own.
+    EXPECT_TRUE(report.reports[0].reason.startsWith(row.failure, Qt::CaseInsensitive))
+        << report.reports[0].details().toStdString();
     EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(caption, "No  1");
     EXPECT_EQ(shown.size(), kFirstFrameSize) << "the previous picture must stay";

@@ -4,8 +4,10 @@
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -104,6 +106,72 @@ TEST_F(Form1LayoutTest, LabelsHaveASingleLineBorder)
     }
 }
 
+// The columns of a label's text, as the label itself lays the text out:
+// measured on a twin of the label, wide enough never to clip it.
+struct CaptionExtent {
+    int inkLeft = -1;
+    int inkRight = -1;
+    int advanceRight = -1; // one past where the text's advance ends
+};
+
+CaptionExtent captionExtent(const QLabel& label, const QString& caption)
+{
+    QLabel twin;
+    twin.setFont(label.font());
+    twin.setFrameShape(label.frameShape());
+    twin.setFrameShadow(label.frameShadow());
+    twin.setLineWidth(label.lineWidth());
+    twin.setIndent(label.indent());
+    twin.setMargin(label.margin());
+    twin.setAlignment(label.alignment());
+    twin.setText(caption);
+    twin.resize(label.width() * 4, label.height());
+    const QImage painted = twin.grab().toImage();
+    const QRect inside = twin.contentsRect();
+
+    CaptionExtent extent;
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (qGray(painted.pixel(x, y)) < 128) {
+                extent.inkLeft = extent.inkLeft < 0 ? x : extent.inkLeft;
+                extent.inkRight = x;
+                break;
+            }
+        }
+    }
+    const QFontMetrics metrics(twin.font());
+    const int textLeft = extent.inkLeft - metrics.leftBearing(caption.front());
+    extent.advanceRight = textLeft + metrics.horizontalAdvance(caption);
+    return extent;
+}
+
+// Qt's default indent for a framed label pushes the captions right, and the
+// last pixels of "Label2" and of the "w" of "Slow" fell outside the box.
+TEST_F(Form1LayoutTest, EveryCaptionFitsInsideItsLabel)
+{
+    std::vector<std::pair<const char*, QString>> captions = {
+        {"Label1", "No"},
+        {"Label1", "No  1"},
+        {"Label1", "No  2"},
+        {"Label1", "No  3"},
+        {"Label1", "No  4"},
+        {"Label2", "Label2"},
+        {"Label3", "Fast      Slow"},
+    };
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        captions.emplace_back("Label2", QString("%1%1.%1%1").arg(QChar(digit)));
+    }
+    for (const auto& [name, caption] : captions) {
+        SCOPED_TRACE(std::string(name) + " \"" + caption.toStdString() + "\"");
+        const auto& label = child<QLabel>(window, name);
+        const QRect inside = label.contentsRect();
+        const CaptionExtent extent = captionExtent(label, caption);
+        ASSERT_GE(extent.inkLeft, inside.left()) << "no text was painted";
+        EXPECT_LE(extent.inkRight, inside.right());
+        EXPECT_LE(extent.advanceRight, inside.right() + 1);
+    }
+}
+
 // Without substitutes Qt would letter the labels in an unrelated face.
 TEST_F(Form1LayoutTest, LabelFontsResolveToTheGothicSubstitute)
 {
@@ -139,14 +207,55 @@ TEST_F(Form1LayoutTest, TabMovesFocusThroughPictureScrollBarStartEnd)
     EXPECT_EQ(visited, (std::vector<QString>{"HScroll1", "Command1", "Command2", "Picture1"}));
 }
 
-TEST_F(Form1LayoutTest, AccessibleNamesForScreenReaders)
+// A screen reader reads a control by its accessible name. A fixed name on a
+// label would hide its caption, the frame number and the stopwatch; what the
+// label is goes in its description instead.
+TEST_F(Form1LayoutTest, ScreenReadersReadTheLabelsCaptionsAndWhatEachControlIs)
 {
-    const std::pair<const char*, const char*> names[] = {
-        {"Command1", "Start"},      {"Command2", "End"},        {"HScroll1", "Speed"},
-        {"Label1", "Frame number"}, {"Label2", "Elapsed time"}, {"Picture1", "Frame picture"}};
-    for (const auto& [control, accessible] : names) {
-        EXPECT_EQ(child<QWidget>(window, control).accessibleName(), accessible) << control;
+    struct Reading {
+        const char* control;
+        const char* name;
+        const char* description;
+    };
+    const Reading readings[] = {
+        {"Command1", "Start", ""},        {"Command2", "End", ""},
+        {"HScroll1", "Speed", ""},        {"Picture1", "Frame picture", ""},
+        {"Label1", "No", "Frame number"}, {"Label2", "Label2", "Elapsed time"},
+        {"Label3", "Fast      Slow", ""},
+    };
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.control);
+        QAccessibleInterface* read =
+            QAccessible::queryAccessibleInterface(&child<QWidget>(window, r.control));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), r.name);
+        if (*r.description) {
+            EXPECT_EQ(read->text(QAccessible::Description).toStdString(), r.description);
+        }
     }
+    child<QLabel>(window, "Label1").setText("No  3");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&child<QWidget>(window, "Label1"))
+                  ->text(QAccessible::Name)
+                  .toStdString(),
+              "No  3");
+}
+
+TEST_F(Form1LayoutTest, ScreenReadersReadTheLegendWithTheScrollBarAndNameTheWindow)
+{
+    QAccessibleInterface* bar =
+        QAccessible::queryAccessibleInterface(&child<QWidget>(window, "HScroll1"));
+    QAccessibleInterface* legend =
+        QAccessible::queryAccessibleInterface(&child<QWidget>(window, "Label3"));
+    ASSERT_NE(bar, nullptr);
+    bool labelled = false;
+    for (const auto& [other, relation] : bar->relations(QAccessible::Label)) {
+        labelled = labelled || other == legend;
+    }
+    EXPECT_TRUE(labelled) << "\"Fast ... Slow\" must be read with the scroll bar";
+
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name).toStdString(),
+              "Flipbook");
+    EXPECT_EQ(window.windowTitle(), "+");
 }
 
 // A picture far larger than its box must not cover or block the right-hand column.

@@ -6,9 +6,11 @@
 #include "ui/PictureBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPropertyNotifier>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <thread>
@@ -91,6 +94,29 @@ TEST_F(Form1WiringTest, TimerEventsStepThroughTheFramesAndTheStopwatch)
     }
 }
 
+// Start clicked partway through a period must count the 100 ms from the
+// click, or the next frame comes early; a tick the timer raised keeps the
+// timer's own schedule. Qt's timer restarts its countdown from the call on
+// every start, and reports each stop and start on its active property, so a
+// restart is seen without waiting for real time to pass.
+TEST_F(Form1WiringTest, StartWhileRunningRestartsTheCountdownTimerTicksKeepIt)
+{
+    frames.writeAllFrames();
+    clickStart();
+    int activeChanges = 0;
+    const QPropertyNotifier counter =
+        timer().bindableActive().addNotifier([&activeChanges] { ++activeChanges; });
+
+    ASSERT_TRUE(fireTimer(timer()));
+    EXPECT_EQ(activeChanges, 0) << "a tick of the timer itself must keep its schedule";
+
+    clickStart();
+    EXPECT_GT(activeChanges, 0) << "Start must count the next period from the click";
+    EXPECT_TRUE(timer().isActive());
+    EXPECT_EQ(timer().interval(), 100);
+    EXPECT_EQ(frameLabel(), "No  1");
+}
+
 TEST_F(Form1WiringTest, NewPeriodIsInstalledByTheNextTick)
 {
     frames.writeAllFrames();
@@ -133,8 +159,10 @@ TEST_F(Form1WiringTest, MissingFrameHaltsWithOneReportAndStartRetries)
 
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].summary, "Frame 2 could not be shown.");
-    EXPECT_TRUE(report.reports[0].details.contains(frames.framePath(2)));
-    EXPECT_TRUE(report.reports[0].details.contains("file not found"));
+    EXPECT_TRUE(report.reports[0].details().contains(frames.framePath(2)));
+    EXPECT_TRUE(report.reports[0].details().contains("Reason: File not found\n"));
+    EXPECT_TRUE(report.reports[0].details().endsWith("Press Start to try again from frame 1."))
+        << "the report must say what Start will do";
     EXPECT_FALSE(timer().isActive()) << "no tick may run behind the report";
     // The tick's stopwatch was applied; its caption and picture were not.
     EXPECT_EQ(stopwatchLabel(), "01.25");
@@ -153,22 +181,67 @@ TEST_F(Form1WiringTest, MissingFrameHaltsWithOneReportAndStartRetries)
     EXPECT_EQ(report.reports.size(), 1u);
 }
 
-TEST_F(Form1WiringTest, FrameThatIsNoPictureIsReportedInPlainWords)
+// Whatever the fault, its reason reads as one short sentence in the same
+// style: a capital first, no full stop.
+TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
 {
-    frames.writeAllFrames();
-    QFile garbage(frames.framePath(1));
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    garbage.write("this is not a picture");
-    garbage.close();
+    struct Fault {
+        const char* name;
+        std::function<void(const FrameFolder&)> make;
+        const char* reason;
+    };
+    const Fault faults[] = {
+        {"missing", [](const FrameFolder& f) { f.removeFrame(1); }, "File not found"},
+        {"not a picture",
+         [](const FrameFolder& f) {
+             QFile garbage(f.framePath(1));
+             ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             garbage.write("this is not a picture");
+         },
+         "Not a picture this program can read"},
+        {"a folder",
+         [](const FrameFolder& f) {
+             f.removeFrame(1);
+             ASSERT_TRUE(QDir().mkdir(f.framePath(1)));
+         },
+         "Not a regular file"},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const FrameFolder folder;
+        folder.writeAllFrames();
+        fault.make(folder);
+        testing::FakeRuntimeServices ownServices;
+        ownServices.folder = folder.folder().toStdString();
+        testing::RecordingReport ownReport;
+        Form1 own(ownServices, &ownReport);
+        QTest::mouseClick(&child<QPushButton>(own, "Command1"), Qt::LeftButton);
 
+        ASSERT_EQ(ownReport.reports.size(), 1u);
+        const QString details = ownReport.reports[0].details();
+        EXPECT_TRUE(details.contains(QStringLiteral("File: %1\n").arg(folder.framePath(1))))
+            << details.toStdString();
+        EXPECT_TRUE(details.contains(QStringLiteral("Reason: %1\n").arg(fault.reason)))
+            << details.toStdString();
+        EXPECT_EQ(child<QLabel>(own, "Label2").text(), "00.00");
+        EXPECT_EQ(child<QLabel>(own, "Label1").text(), "No");
+        EXPECT_TRUE(child<PictureBox>(own, "Picture1").picture().isNull());
+    }
+}
+
+// Without its frames folder every frame is missing; the report names the
+// folder rather than the first file in it.
+TEST_F(Form1WiringTest, MissingFramesFolderIsReportedAsTheFolder)
+{
+    ASSERT_TRUE(QDir(frames.folder() + "/GCL").removeRecursively());
     clickStart();
+
     ASSERT_EQ(report.reports.size(), 1u);
-    EXPECT_EQ(report.reports[0].summary, "Frame 1 could not be shown.");
-    EXPECT_TRUE(report.reports[0].details.contains("not a picture this program can read"));
-    EXPECT_EQ(stopwatchLabel(), "00.00");
-    EXPECT_EQ(frameLabel(), "No");
-    EXPECT_TRUE(picture().picture().isNull());
-    EXPECT_FALSE(timer().isActive());
+    const QString details = report.reports[0].details();
+    EXPECT_TRUE(details.startsWith(QStringLiteral("Folder: %1/GCL\n").arg(frames.folder())))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains("Reason: The folder GCL is missing\n")) << details.toStdString();
+    EXPECT_FALSE(details.contains("M131.jpg")) << details.toStdString();
 }
 
 // Frames are read afresh on every tick, never from a cache keyed by path.

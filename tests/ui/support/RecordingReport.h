@@ -10,16 +10,20 @@ namespace flipbook::testing {
 // Keeps every report the window sends instead of showing it.
 class RecordingReport : public ErrorReport {
 public:
-    struct Entry {
-        QString summary;
-        QString details;
+    struct Entry : HaltReport {
+        // The lines under the summary, as the message box shows them.
+        QString details() const
+        {
+            QString lines;
+            if (!place.isEmpty()) {
+                lines += placeKind + ": " + place + "\n";
+            }
+            return lines + "Reason: " + reason + "\n\n" + nextStep;
+        }
     };
     std::vector<Entry> reports;
 
-    void report(const QString& summary, const QString& details) override
-    {
-        reports.push_back({summary, details});
-    }
+    void report(const HaltReport& report) override { reports.push_back({report}); }
 };
 
 } // namespace flipbook::testing
