@@ -1,8 +1,8 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/JpegDecoder.h"
 #include "picture/PictureFailures.h"
 #include "picture/QtImageDecoder.h"
-#include "picture/JpegDecoder.h"
 
 #include <cstdint>
 #include <span>
