@@ -11,6 +11,7 @@ constexpr std::array<std::uint8_t, 6> kExifSignature{'E', 'x', 'i', 'f', 0, 0};
 constexpr std::uint16_t kTiffMagic = 42;
 constexpr std::uint16_t kOrientationTag = 0x0112;
 constexpr std::uint16_t kShortType = 3;
+constexpr std::uint16_t kLongType = 4;
 constexpr std::size_t kIfdEntryBytes = 12;
 
 // Reads integers of either byte order from a TIFF block, refusing any read
@@ -47,10 +48,15 @@ private:
 
 } // namespace
 
+bool isExifPayload(std::span<const std::uint8_t> app1Payload)
+{
+    return app1Payload.size() >= kExifSignature.size() &&
+           std::equal(kExifSignature.begin(), kExifSignature.end(), app1Payload.begin());
+}
+
 ExifOrientation readExifOrientation(std::span<const std::uint8_t> app1Payload)
 {
-    if (app1Payload.size() < kExifSignature.size() ||
-        !std::equal(kExifSignature.begin(), kExifSignature.end(), app1Payload.begin())) {
+    if (!isExifPayload(app1Payload)) {
         return ExifOrientation::Normal;
     }
     const std::span<const std::uint8_t> tiff = app1Payload.subspan(kExifSignature.size());
@@ -80,11 +86,14 @@ ExifOrientation readExifOrientation(std::span<const std::uint8_t> app1Payload)
         if (bytes.u16(entry) != kOrientationTag) {
             continue;
         }
-        // A SHORT value of count 1 sits in the first two bytes of the value field.
-        if (bytes.u16(entry + 2) != kShortType || bytes.u32(entry + 4) < 1) {
+        // A value of count 1 sits at the start of the value field, in the
+        // file's byte order: two bytes for a SHORT, four for a LONG.
+        const std::uint16_t type = bytes.u16(entry + 2);
+        if ((type != kShortType && type != kLongType) || bytes.u32(entry + 4) < 1) {
             return ExifOrientation::Normal;
         }
-        const std::uint16_t value = bytes.u16(entry + 8);
+        const std::uint32_t value =
+            type == kShortType ? bytes.u16(entry + 8) : bytes.u32(entry + 8);
         if (value < 1 || value > 8) {
             return ExifOrientation::Normal;
         }

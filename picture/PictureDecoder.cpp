@@ -1,8 +1,8 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/JpegDecoder.h"
 #include "picture/PictureFailures.h"
 #include "picture/QtImageDecoder.h"
-#include "picture/TurboJpegDecoder.h"
 
 #include <cstdint>
 #include <span>
@@ -24,7 +24,7 @@ PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits)
 }
 
 PictureDecoder::PictureDecoder(const PictureLimits& limits)
-    : m_limits(limits), m_jpeg(std::make_unique<TurboJpegDecoder>())
+    : m_limits(limits), m_jpeg(std::make_unique<JpegDecoder>())
 {}
 
 PictureDecoder::~PictureDecoder() = default;

@@ -9,7 +9,7 @@
 
 namespace flipbook {
 
-class TurboJpegDecoder;
+class JpegDecoder;
 
 // Decodes a whole file's bytes, the format told by the content and not by any
 // name. Never throws and never returns a partly decoded picture as a success.
@@ -33,7 +33,7 @@ public:
 
 private:
     PictureLimits m_limits;
-    std::unique_ptr<TurboJpegDecoder> m_jpeg;
+    std::unique_ptr<JpegDecoder> m_jpeg;
     QImage m_spare;
 };
 

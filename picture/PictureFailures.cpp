@@ -37,6 +37,13 @@ QString tooLargeFile(qint64 bytes)
     return QStringLiteral("too large (%1 bytes)").arg(bytes);
 }
 
+QString tooMuchWork(QSize pixels)
+{
+    return QStringLiteral("too large (too many scans for a picture of %1 x %2 pixels)")
+        .arg(pixels.width())
+        .arg(pixels.height());
+}
+
 QString notEnoughMemory()
 {
     return QStringLiteral("not enough memory to read the file");

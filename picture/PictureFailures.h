@@ -16,6 +16,8 @@ QString incompleteOrDamaged();
 QString keptChanging();
 QString tooLarge(QSize pixels);
 QString tooLargeFile(qint64 bytes);
+// A picture whose scans would take too long to decode, each a pass over all of it.
+QString tooMuchWork(QSize pixels);
 QString outOfMemory(QSize pixels);
 QString notEnoughMemory();
 
