@@ -1,7 +1,7 @@
 #include "core/FramePlayer.h"
 
-#include "platform/CheckedInt16.h"
-#include "platform/PathSeparator.h"
+#include "core/CheckedInt16.h"
+#include "core/PathSeparator.h"
 
 namespace flipbook {
 namespace {

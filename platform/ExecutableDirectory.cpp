@@ -1,7 +1,7 @@
 #include "platform/ExecutableDirectory.h"
 
-#include "platform/PathSeparator.h"
-#include "platform/RuntimeError.h"
+#include "core/PathSeparator.h"
+#include "core/RuntimeError.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -44,11 +44,6 @@ public:
     explicit SoakServices(std::string folder) : m_folder(std::move(folder)) {}
 
     double NowSeconds() const override { return m_real.NowSeconds(); }
-    std::string FormatWithPattern(double value, std::string_view pattern) const override
-    {
-        return m_real.FormatWithPattern(value, pattern);
-    }
-    std::string IntegerText(std::int16_t value) const override { return m_real.IntegerText(value); }
     std::string ExecutableDirectory() const override { return m_folder; }
 
 private:

@@ -1,7 +1,5 @@
 #include "RecordingServices.h"
 
-#include "platform/NumberText.h"
-
 #include <chrono>
 
 namespace flipbook::bench {
@@ -24,16 +22,6 @@ double RecordingServices::NowSeconds() const
             .count();
     m_readings.push_back(now);
     return now;
-}
-
-std::string RecordingServices::FormatWithPattern(double value, std::string_view pattern) const
-{
-    return formatWithPattern(value, pattern);
-}
-
-std::string RecordingServices::IntegerText(std::int16_t value) const
-{
-    return integerText(value);
 }
 
 } // namespace flipbook::bench

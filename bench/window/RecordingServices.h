@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RuntimeServices.h"
+#include "core/RuntimeServices.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +16,6 @@ public:
     explicit RecordingServices(std::string folder);
 
     double NowSeconds() const override;
-    std::string FormatWithPattern(double value, std::string_view pattern) const override;
-    std::string IntegerText(std::int16_t value) const override;
     std::string ExecutableDirectory() const override { return m_folder; }
 
     const std::vector<double>& readings() const { return m_readings; }

@@ -1,6 +1,6 @@
 #include "core/FramePlayer.h"
 
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "support/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>
