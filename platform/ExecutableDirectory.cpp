@@ -25,12 +25,12 @@ std::filesystem::path executablePath()
 
 std::string executableDirectory()
 {
+    // The link already names the real file; canonical form only tidies it, so
+    // a failure to tidy keeps the path as the kernel gave it.
+    const std::filesystem::path path = executablePath();
     std::error_code error;
-    std::filesystem::path path = std::filesystem::weakly_canonical(executablePath(), error);
-    if (error) {
-        path = executablePath();
-    }
-    std::string folder = path.parent_path().string();
+    const std::filesystem::path tidy = std::filesystem::weakly_canonical(path, error);
+    std::string folder = (error ? path : tidy).parent_path().string();
     while (!folder.empty() && folder.back() == '/') {
         folder.pop_back();
     }
