@@ -117,9 +117,4 @@ std::string formatWithPattern(double value, std::string_view pattern)
     return text;
 }
 
-std::string integerText(std::int16_t value)
-{
-    return std::to_string(value);
-}
-
 } // namespace flipbook

@@ -11,7 +11,7 @@ std::string RuntimeServices::FormatWithPattern(double value, std::string_view pa
 
 std::string RuntimeServices::IntegerText(std::int16_t value) const
 {
-    return integerText(value);
+    return std::to_string(value);
 }
 
 } // namespace flipbook
