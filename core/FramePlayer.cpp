@@ -1,7 +1,6 @@
 #include "core/FramePlayer.h"
 
-#include "platform/CheckedInt16.h"
-#include "platform/PathSeparator.h"
+#include "core/CheckedInt16.h"
 
 namespace flipbook {
 namespace {
@@ -53,8 +52,10 @@ void FramePlayer::SetSpeed(std::int16_t value)
 
 std::string FramePlayer::framePicturePath() const
 {
-    return m_services.ExecutableDirectory() + kPathSeparator + "GCL" + kPathSeparator + "M13" +
-           m_services.IntegerText(m_FrameNo) + ".jpg";
+    // Plain concatenation, as the folder text comes, with the file system's
+    // own separator so the joined text opens as it stands.
+    return m_services.ExecutableDirectory() + "/GCL/M13" + m_services.IntegerText(m_FrameNo) +
+           ".jpg";
 }
 
 } // namespace flipbook

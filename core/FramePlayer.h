@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/FrameView.h"
-#include "platform/RuntimeServices.h"
+#include "core/RuntimeServices.h"
 
 #include <cstdint>
 #include <optional>

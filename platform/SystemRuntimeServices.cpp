@@ -1,7 +1,6 @@
 #include "platform/SystemRuntimeServices.h"
 
 #include "platform/ExecutableDirectory.h"
-#include "platform/NumberText.h"
 
 #include <chrono>
 
@@ -12,16 +11,6 @@ double SystemRuntimeServices::NowSeconds() const
     using Seconds = std::chrono::duration<double>;
     return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::string SystemRuntimeServices::FormatWithPattern(double value, std::string_view pattern) const
-{
-    return formatWithPattern(value, pattern);
-}
-
-std::string SystemRuntimeServices::IntegerText(std::int16_t value) const
-{
-    return integerText(value);
 }
 
 std::string SystemRuntimeServices::ExecutableDirectory() const

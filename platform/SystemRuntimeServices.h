@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RuntimeServices.h"
+#include "core/RuntimeServices.h"
 
 namespace flipbook {
 
@@ -9,8 +9,6 @@ namespace flipbook {
 class SystemRuntimeServices final : public RuntimeServices {
 public:
     double NowSeconds() const override;
-    std::string FormatWithPattern(double value, std::string_view pattern) const override;
-    std::string IntegerText(std::int16_t value) const override;
     std::string ExecutableDirectory() const override;
 };
 

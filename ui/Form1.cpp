@@ -8,8 +8,10 @@
 #include "ui_Form1.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QTimer>
 
 namespace flipbook {
@@ -19,11 +21,14 @@ QIcon programIcon()
 {
     // The title bar and task switcher ask the window for small sizes only; the
     // desktop takes larger ones from the installed icon theme. Every size given
-    // here is decoded and sent to the window system at start-up, so the large
-    // ones would only slow the window's first appearance.
+    // here is decoded and sent to the window system at start-up, so the build
+    // puts only the small ones into the resources. Each is added with its size,
+    // read from the file's header, so none is decoded before it is needed.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        icon.addFile(QStringLiteral(":/icons/flipbook-%1.png").arg(size), QSize(size, size));
+    const QDir folder(QStringLiteral(":/icons"));
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        const QString file = folder.filePath(name);
+        icon.addFile(file, QImageReader(file).size());
     }
     return icon;
 }

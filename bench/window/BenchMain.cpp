@@ -14,6 +14,7 @@
 #include "Figures.h"
 #include "PeakMemory.h"
 #include "TickCost.h"
+#include "support/OffscreenPlatform.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -170,11 +171,8 @@ int runGroups(QStringList groups)
 
 int main(int argc, char* argv[])
 {
-    // Tick cost is the window's own work, not a display server's: the offscreen
-    // platform paints into memory as a real one does, without the server.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    // Tick cost is the window's own work, not a display server's.
+    flipbook::testing::preferOffscreenPlatform();
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

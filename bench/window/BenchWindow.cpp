@@ -1,5 +1,6 @@
 #include "BenchWindow.h"
 
+#include "support/WindowProbe.h"
 #include "ui/PictureBox.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTimerEvent>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -16,14 +16,7 @@
 namespace flipbook::bench {
 namespace {
 
-template <typename Child> Child& child(const QWidget& window, const char* name)
-{
-    auto* found = window.findChild<Child*>(QString::fromLatin1(name));
-    if (!found) {
-        throw std::runtime_error(std::string("the window has no ") + name);
-    }
-    return *found;
-}
+using testing::child;
 
 // Far more passes of the event loop than any repaint needs; a tick that still
 // has not painted by then is a fault of the set-up, not a slow tick.
@@ -90,15 +83,13 @@ int BenchWindow::frameNo() const
 
 std::optional<BenchWindow::TickTime> BenchWindow::timeOneTick()
 {
-    if (!m_timer.isActive()) {
-        throw std::runtime_error("the frame timer is not running");
-    }
     const int framesBefore = frameNo();
     const int paintsBefore = m_paints.count();
     const auto begin = std::chrono::steady_clock::now();
 
-    QTimerEvent timeout(m_timer.timerId());
-    QCoreApplication::sendEvent(&m_timer, &timeout);
+    if (!testing::fireTimer(m_timer)) {
+        throw std::runtime_error("the frame timer is not running");
+    }
     const auto ticked = std::chrono::steady_clock::now();
     int pass = 0;
     while (m_paints.count() == paintsBefore && pass++ < kMaxPassesForAPaint) {

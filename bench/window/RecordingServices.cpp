@@ -1,9 +1,5 @@
 #include "RecordingServices.h"
 
-#include "platform/NumberText.h"
-
-#include <chrono>
-
 namespace flipbook::bench {
 namespace {
 
@@ -11,29 +7,16 @@ constexpr std::size_t kReadingsReserved = 1 << 16;
 
 } // namespace
 
-RecordingServices::RecordingServices(std::string folder) : m_folder(std::move(folder))
+RecordingServices::RecordingServices(std::string folder) : RealClockServices(std::move(folder))
 {
     m_readings.reserve(kReadingsReserved);
 }
 
 double RecordingServices::NowSeconds() const
 {
-    using Seconds = std::chrono::duration<double>;
-    const double now =
-        std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    const double now = RealClockServices::NowSeconds();
     m_readings.push_back(now);
     return now;
-}
-
-std::string RecordingServices::FormatWithPattern(double value, std::string_view pattern) const
-{
-    return formatWithPattern(value, pattern);
-}
-
-std::string RecordingServices::IntegerText(std::int16_t value) const
-{
-    return integerText(value);
 }
 
 } // namespace flipbook::bench

@@ -1,29 +1,24 @@
 #pragma once
 
-#include "platform/RuntimeServices.h"
+#include "support/RealClockServices.h"
 
 #include <string>
 #include <vector>
 
 namespace flipbook::bench {
 
-// The real clock and number texts, a frame folder of the bench's choosing, and
-// a record of every clock reading the player takes: the player reads the clock
-// once at the top of every tick, so the record is the tick schedule as the
-// window lived it.
-class RecordingServices final : public RuntimeServices {
+// The real clock over a frame folder of the bench's choosing, keeping every
+// clock reading the player takes: the player reads the clock once at the top
+// of every tick, so the record is the tick schedule as the window lived it.
+class RecordingServices final : public testing::RealClockServices {
 public:
     explicit RecordingServices(std::string folder);
 
     double NowSeconds() const override;
-    std::string FormatWithPattern(double value, std::string_view pattern) const override;
-    std::string IntegerText(std::int16_t value) const override;
-    std::string ExecutableDirectory() const override { return m_folder; }
 
     const std::vector<double>& readings() const { return m_readings; }
 
 private:
-    std::string m_folder;
     // Reserved up front so that recording never allocates inside a tick.
     mutable std::vector<double> m_readings;
 };

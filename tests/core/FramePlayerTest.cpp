@@ -1,6 +1,6 @@
 #include "core/FramePlayer.h"
 
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "support/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>
@@ -65,33 +65,21 @@ TEST_F(FramePlayerTest, StartShowsFrameOneAtOnceAndMovesTheCounterOn)
     EXPECT_EQ(player.frameNo(), 2);
 }
 
-TEST_F(FramePlayerTest, FramesCycleOneToFourAndBackToOne)
+// Each tick shows one frame's file and its caption, and the fifth comes back
+// to frame 1.
+TEST_F(FramePlayerTest, FramesCycleOneToFourAndBackToOneWithTheirFilesAndCaptions)
 {
     player.Start();
-    for (int i = 0; i < 8; ++i) {
-        player.Tick();
-    }
-    std::vector<std::string> captions;
-    for (const std::string& call : view.take()) {
-        if (call.starts_with("caption ")) {
-            captions.push_back(call.substr(std::string("caption No  ").size()));
-        }
-    }
-    EXPECT_EQ(captions, (std::vector<std::string>{"1", "2", "3", "4", "1", "2", "3", "4", "1"}));
-}
-
-TEST_F(FramePlayerTest, TheFourFramePathsAndCaptions)
-{
-    player.Start();
-    for (int frame = 2; frame <= 4; ++frame) {
+    for (int tick = 2; tick <= 5; ++tick) {
         player.Tick();
     }
     Calls expected;
-    for (int frame = 1; frame <= 4; ++frame) {
+    for (const int frame : {1, 2, 3, 4, 1}) {
         const Calls one = tickCalls("00.00", 100, frame);
         expected.insert(expected.end(), one.begin(), one.end());
     }
     EXPECT_EQ(view.take(), expected);
+    EXPECT_EQ(player.frameNo(), 2);
 }
 
 // A speed chosen while idle must not survive the Start: Start always plays at 100 ms.

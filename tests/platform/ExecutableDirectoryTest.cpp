@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifndef _WIN32
-
 // Runs a program and returns what it printed.
 std::string outputOf(const fs::path& program)
 {
@@ -72,8 +70,6 @@ TEST(SystemRuntimeServices, ExecutableDirectoryIsTheFolderOfThisTest)
     EXPECT_EQ(services.ExecutableDirectory(), expected.string());
     EXPECT_NE(services.ExecutableDirectory().back(), '/');
 }
-
-#endif
 
 } // namespace
 } // namespace flipbook

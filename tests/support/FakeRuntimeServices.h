@@ -1,26 +1,20 @@
 #pragma once
 
-#include "platform/NumberText.h"
-#include "platform/RuntimeServices.h"
+#include "core/RuntimeServices.h"
 
 #include <string>
 
 namespace flipbook::testing {
 
 // A clock that moves only when the test says so and a folder of the test's
-// choosing; the number texts are the real ones, since the display depends on
-// them exactly.
+// choosing; the number texts are the interface's own, since the display
+// depends on them exactly.
 class FakeRuntimeServices : public RuntimeServices {
 public:
     double now = 0.0;
     std::string folder = "/opt/flip book";
 
     double NowSeconds() const override { return now; }
-    std::string FormatWithPattern(double value, std::string_view pattern) const override
-    {
-        return formatWithPattern(value, pattern);
-    }
-    std::string IntegerText(std::int16_t value) const override { return integerText(value); }
     std::string ExecutableDirectory() const override { return folder; }
 };
 

@@ -9,11 +9,17 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
-#include <QTimer>
+#include <QVariant>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+// Shows a setting that differs as its type and value, not as raw bytes.
+static void PrintTo(const QVariant& value, std::ostream* out)
+{
+    *out << value.typeName() << "(" << value.toString().toStdString() << ")";
+}
 
 namespace flipbook {
 namespace {
@@ -50,29 +56,44 @@ TEST_F(Form1LayoutTest, ControlsSitAtTheirTwipPositions)
     EXPECT_EQ(window.windowTitle(), "+");
 }
 
-TEST_F(Form1LayoutTest, InitialTextsAndSilentTimer)
+// What the stored description sets, as each control reports it. A setting
+// lost in the description or overridden in code shows as one row.
+TEST_F(Form1LayoutTest, StoredSettingsAndInitialValues)
 {
-    EXPECT_EQ(child<QLabel>(window, "Label1").text(), "No");
-    EXPECT_EQ(child<QLabel>(window, "Label2").text(), "Label2");
-    EXPECT_EQ(child<QLabel>(window, "Label3").text(), "Fast      Slow");
-    EXPECT_EQ(child<QPushButton>(window, "Command1").text(), "Start");
-    EXPECT_EQ(child<QPushButton>(window, "Command2").text(), "End");
+    struct Setting {
+        const char* object;
+        const char* property;
+        QVariant value;
+    };
+    const Setting settings[] = {
+        {"Label1", "text", "No"},
+        {"Label2", "text", "Label2"},
+        {"Label3", "text", "Fast      Slow"},
+        {"Command1", "text", "Start"},
+        {"Command2", "text", "End"},
+        {"Timer1", "active", false},
+        {"Timer1", "timerType", QVariant::fromValue(Qt::PreciseTimer)},
+        {"HScroll1", "orientation", QVariant::fromValue(Qt::Horizontal)},
+        {"HScroll1", "minimum", 0},
+        {"HScroll1", "maximum", 100},
+        {"HScroll1", "singleStep", 1},
+        {"HScroll1", "pageStep", 1},
+        {"HScroll1", "value", 20},
+        {"Label1", "frameShape", QVariant::fromValue(QFrame::Box)},
+        {"Label1", "frameShadow", QVariant::fromValue(QFrame::Plain)},
+        {"Label1", "lineWidth", 1},
+        {"Label2", "frameShape", QVariant::fromValue(QFrame::Box)},
+        {"Label2", "frameShadow", QVariant::fromValue(QFrame::Plain)},
+        {"Label2", "lineWidth", 1},
+        {"Label3", "frameShape", QVariant::fromValue(QFrame::Box)},
+        {"Label3", "frameShadow", QVariant::fromValue(QFrame::Plain)},
+        {"Label3", "lineWidth", 1},
+    };
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(std::string(s.object) + "." + s.property);
+        EXPECT_EQ(child<QObject>(window, s.object).property(s.property), s.value);
+    }
     EXPECT_TRUE(child<PictureBox>(window, "Picture1").picture().isNull());
-
-    const auto& timer = child<QTimer>(window, "Timer1");
-    EXPECT_FALSE(timer.isActive());
-    EXPECT_EQ(timer.timerType(), Qt::PreciseTimer);
-}
-
-TEST_F(Form1LayoutTest, ScrollBarRangeStepsAndStartingValue)
-{
-    const auto& bar = child<QScrollBar>(window, "HScroll1");
-    EXPECT_EQ(bar.orientation(), Qt::Horizontal);
-    EXPECT_EQ(bar.minimum(), 0);
-    EXPECT_EQ(bar.maximum(), 100);
-    EXPECT_EQ(bar.singleStep(), 1);
-    EXPECT_EQ(bar.pageStep(), 1);
-    EXPECT_EQ(bar.value(), 20);
 }
 
 // Colours as painted, sampled away from text and borders.
@@ -93,17 +114,6 @@ TEST_F(Form1LayoutTest, BackgroundsAsPainted)
         EXPECT_EQ(colourAt(child<QWidget>(window, s.name), s.at), s.colour);
     }
     EXPECT_EQ(colourAt(window, {400, 400}), QColor(192, 255, 255));
-}
-
-TEST_F(Form1LayoutTest, LabelsHaveASingleLineBorder)
-{
-    for (const char* name : {"Label1", "Label2", "Label3"}) {
-        SCOPED_TRACE(name);
-        const auto& label = child<QLabel>(window, name);
-        EXPECT_EQ(label.frameShape(), QFrame::Box);
-        EXPECT_EQ(label.frameShadow(), QFrame::Plain);
-        EXPECT_EQ(label.lineWidth(), 1);
-    }
 }
 
 // The columns of a label's text, as the label itself lays the text out:

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -53,15 +54,52 @@ protected:
     QSignalSpy reports{&bar, &QScrollBar::valueChanged};
 };
 
-TEST_F(SpeedScrollBarTest, ArrowKeysMoveTheWayTheyPointAndReportEachStep)
+// From 20, each key once: Left, Up and Page Up towards "Fast" (the low end),
+// Right, Down and Page Down towards "Slow", Home and End to the two ends. Each
+// move is one reported change, and the player stores its period.
+TEST_F(SpeedScrollBarTest, KeysMoveTowardsTheEndTheyNameAndReportOnce)
 {
-    QTest::keyClick(&bar, Qt::Key_Left);
-    EXPECT_EQ(bar.value(), 19);
-    QTest::keyClick(&bar, Qt::Key_Right);
-    QTest::keyClick(&bar, Qt::Key_Right);
-    EXPECT_EQ(bar.value(), 21);
-    EXPECT_EQ(reports.count(), 3);
-    EXPECT_EQ(storedPeriod(), 21 * 50);
+    struct KeyCase {
+        Qt::Key key;
+        const char* name;
+        int value;
+    };
+    const KeyCase cases[] = {
+        {Qt::Key_Left, "Left", 19},     {Qt::Key_Up, "Up", 19},
+        {Qt::Key_PageUp, "PageUp", 19}, {Qt::Key_Right, "Right", 21},
+        {Qt::Key_Down, "Down", 21},     {Qt::Key_PageDown, "PageDown", 21},
+        {Qt::Key_Home, "Home", 0},      {Qt::Key_End, "End", 100},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar.setValue(20);
+        reports.clear();
+        QTest::keyClick(&bar, c.key);
+        EXPECT_EQ(bar.value(), c.value);
+        EXPECT_EQ(reports.count(), 1);
+        EXPECT_EQ(storedPeriod(), c.value * 50);
+    }
+}
+
+// The wheel scrolls a horizontal bar the way a page scrolls: turned away from
+// the user towards the start ("Fast"), towards the user towards the end.
+TEST_F(SpeedScrollBarTest, WheelAwayFromTheUserMovesTowardsFast)
+{
+    struct WheelCase {
+        int delta;
+        int value;
+    };
+    for (const WheelCase c : {WheelCase{120, 19}, WheelCase{-120, 21}}) {
+        SCOPED_TRACE(c.delta);
+        bar.setValue(20);
+        reports.clear();
+        const QPoint at = part(QStyle::SC_ScrollBarSlider).center();
+        QWheelEvent wheel(at, bar.mapToGlobal(at), {}, {0, c.delta}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&bar, &wheel);
+        EXPECT_EQ(bar.value(), c.value);
+        EXPECT_EQ(reports.count(), 1);
+    }
 }
 
 TEST_F(SpeedScrollBarTest, ArrowAndTroughClicksReportTheirNewValue)

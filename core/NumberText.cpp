@@ -1,4 +1,4 @@
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -115,11 +115,6 @@ std::string formatWithPattern(double value, std::string_view pattern)
         text.append(digits, integerLength, shape.decimals);
     }
     return text;
-}
-
-std::string integerText(std::int16_t value)
-{
-    return std::to_string(value);
 }
 
 } // namespace flipbook

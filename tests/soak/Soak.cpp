@@ -7,20 +7,18 @@
 // With --check it exits with status 1 when memory grew by more than the limit
 // after warm-up, a descriptor leaked, or the reports were not the ones expected.
 
-#include "platform/SystemRuntimeServices.h"
+#include "support/FrameFolder.h"
+#include "support/OffscreenPlatform.h"
+#include "support/RealClockServices.h"
+#include "support/WindowProbe.h"
 #include "ui/ErrorReport.h"
 #include "ui/Form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
-#include <QTimerEvent>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +28,8 @@
 
 namespace {
 
-using flipbook::RuntimeServices;
+using flipbook::testing::child;
+using flipbook::testing::fireTimer;
 
 constexpr int kTicksBetweenFailures = 1000;
 // Qt opens its event-loop descriptors and loads its plugins on first use, so
@@ -38,24 +37,8 @@ constexpr int kTicksBetweenFailures = 1000;
 constexpr int kWarmUpTicks = kTicksBetweenFailures + 100;
 constexpr double kAllowedGrowthMb = 2.0;
 
-// The real clock and number texts, with the frames in a folder of our own.
-class SoakServices final : public RuntimeServices {
-public:
-    explicit SoakServices(std::string folder) : m_folder(std::move(folder)) {}
-
-    double NowSeconds() const override { return m_real.NowSeconds(); }
-    std::string FormatWithPattern(double value, std::string_view pattern) const override
-    {
-        return m_real.FormatWithPattern(value, pattern);
-    }
-    std::string IntegerText(std::int16_t value) const override { return m_real.IntegerText(value); }
-    std::string ExecutableDirectory() const override { return m_folder; }
-
-private:
-    flipbook::SystemRuntimeServices m_real;
-    std::string m_folder;
-};
-
+// Counts the reports and keeps nothing else, so the reports themselves never
+// add to the memory the run measures.
 class CountingReport final : public flipbook::ErrorReport {
 public:
     int count = 0;
@@ -90,18 +73,8 @@ std::map<std::string, std::string> openDescriptors()
     return open;
 }
 
-void writeFrames(const QString& gcl)
-{
-    for (int frame = 1; frame <= 4; ++frame) {
-        QImage image(297, 185, QImage::Format_RGB32);
-        QPainter painter(&image);
-        painter.fillRect(image.rect(), QColor::fromHsv(frame * 80, 160, 220));
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(QPoint(40 + frame * 50, 90), 20, 20);
-        painter.end();
-        image.save(QStringLiteral("%1/M13%2.jpg").arg(gcl).arg(frame), "JPG", 90);
-    }
-}
+// The size of the window's picture box, so every frame is a realistic repaint.
+constexpr QSize kFrameSize(297, 185);
 
 struct Options {
     int ticks = 100000;
@@ -125,23 +98,19 @@ Options parse(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    flipbook::testing::preferOffscreenPlatform();
     QApplication app(argc, argv);
     const Options options = parse(app.arguments());
 
-    QTemporaryDir root;
-    const QString gcl = root.path() + QStringLiteral("/GCL");
-    QDir().mkpath(gcl);
-    writeFrames(gcl);
+    const flipbook::testing::FrameFolder frames;
+    frames.writeAllFrames(kFrameSize);
 
-    const SoakServices services(root.path().toStdString());
+    const flipbook::testing::RealClockServices services(frames.folder().toStdString());
     CountingReport report;
     flipbook::Form1 window(services, &report);
     window.show();
-    auto& start = *window.findChild<QAbstractButton*>(QStringLiteral("Command1"));
-    auto& timer = *window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto& start = child<QAbstractButton>(window, "Command1");
+    auto& timer = child<QTimer>(window, "Timer1");
 
     auto descriptorsBefore = openDescriptors();
     double warmMb = residentMb();
@@ -149,19 +118,22 @@ int main(int argc, char* argv[])
 
     start.click();
     for (int tick = 1; tick <= options.ticks; ++tick) {
-        if (tick % kTicksBetweenFailures == 0) {
-            // The frame this tick would show goes missing for one tick.
-            const QString frame =
-                QStringLiteral("%1/M13%2.jpg").arg(gcl).arg(window.player().frameNo());
+        // Every so often the frame this tick would show goes missing for it.
+        const bool failing = tick % kTicksBetweenFailures == 0;
+        const QString frame = failing ? frames.framePath(window.player().frameNo()) : QString();
+        if (failing) {
             QFile::rename(frame, frame + ".away");
-            QTimerEvent event(timer.timerId());
-            QCoreApplication::sendEvent(&timer, &event);
+        }
+        // The timer runs at every tick, Start having followed each failure; a
+        // stopped one means the run lost its way and its figures mean nothing.
+        if (!fireTimer(timer)) {
+            std::fprintf(stderr, "flipbook_soak: the frame timer stopped at tick %d\n", tick);
+            return 1;
+        }
+        if (failing) {
             ++expectedReports;
             QFile::rename(frame + ".away", frame);
             start.click();
-        } else {
-            QTimerEvent event(timer.timerId());
-            QCoreApplication::sendEvent(&timer, &event);
         }
         // Let the picture's repaint happen, as it would between real ticks.
         QCoreApplication::processEvents();

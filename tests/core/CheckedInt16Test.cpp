@@ -1,6 +1,6 @@
-#include "platform/CheckedInt16.h"
+#include "core/CheckedInt16.h"
 
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,5 @@ namespace flipbook {
 // understood; any other pattern is a programming error and throws
 // std::invalid_argument naming the pattern.
 std::string formatWithPattern(double value, std::string_view pattern);
-
-// Decimal digits of the value, with a minus sign when negative and no padding.
-std::string integerText(std::int16_t value);
 
 } // namespace flipbook

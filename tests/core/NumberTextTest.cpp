@@ -1,6 +1,5 @@
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -62,15 +61,6 @@ TEST(FormatWithPattern, RejectsPatternsItDoesNotUnderstand)
             EXPECT_TRUE(namesPatternOrLimit)
                 << "the message should say what is wrong: " << error.what();
         }
-    }
-}
-
-TEST(IntegerText, DigitsWithSignAndNoPadding)
-{
-    const std::pair<std::int16_t, const char*> cases[] = {
-        {-32768, "-32768"}, {-1, "-1"}, {0, "0"}, {7, "7"}, {32767, "32767"}};
-    for (const auto& [value, text] : cases) {
-        EXPECT_EQ(integerText(value), text);
     }
 }
 

@@ -5,9 +5,14 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace flipbook::testing {
 
+// The window's control (or timer) of that name and kind; a missing one is a
+// broken set-up, not a failed check, so it throws.
 template <typename Widget> Widget& child(const QWidget& window, const char* name)
 {
     auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
