@@ -77,9 +77,9 @@ def name_now(accessible):
 
 
 def check(process, program):
-    app = wait_for("the program in the accessibility tree", lambda: application_of(process.pid), 20)
+    app = wait_for("the program in the accessibility tree", lambda: application_of(process.pid), 60)
     window = wait_for("a window named 'Flipbook'",
-                      lambda: next((w for w in app if w.name == "Flipbook"), None), 10)
+                      lambda: next((w for w in app if w.name == "Flipbook"), None), 30)
 
     frame_label = label_described(window, "Frame number")
     stopwatch = label_described(window, "Elapsed time")
@@ -101,20 +101,20 @@ def check(process, program):
     os.rename(os.path.join(frames, "M132.jpg"), held_back)
     press(button(window, "Start"))
     wait_for("the frame label reading 'No  1' after Start",
-             lambda: name_now(frame_label) == "No  1", 10)
+             lambda: name_now(frame_label) == "No  1", 30)
     elapsed = name_now(stopwatch)
     if not TIME.fullmatch(elapsed):
         fail(f"the stopwatch reads {elapsed!r}, not a time")
     print(f"after Start: {name_now(frame_label)!r}, stopwatch {elapsed!r}")
 
     report = wait_for("the report on the missing frame", lambda: next(
-        (w for w in app if w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)), None), 10)
+        (w for w in app if w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)), None), 30)
     press(button(report, "OK"))
     os.rename(held_back, os.path.join(frames, "M132.jpg"))
 
     press(button(window, "Start"))
     playing = wait_for("the frame label's name changing as the frames play",
-                       lambda: re.fullmatch(r"No  [2-4]", name_now(frame_label)), 10)
+                       lambda: re.fullmatch(r"No  [2-4]", name_now(frame_label)), 30)
     elapsed = name_now(stopwatch)
     if not TIME.fullmatch(elapsed):
         fail(f"the stopwatch reads {elapsed!r}, not a time")

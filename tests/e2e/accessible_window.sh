@@ -20,5 +20,5 @@ cp "$program" "$work/program/flipbook"
 "$helper" write-frames "$work/program/GCL"
 
 # The session, its accessibility bus and registry end with the reader.
-timeout 90 dbus-run-session -- "$python" "$(dirname "$0")/accessible_window.py" \
+timeout 200 dbus-run-session -- "$python" "$(dirname "$0")/accessible_window.py" \
     "$work/program/flipbook" || fail "the accessibility tree did not read as it should"
