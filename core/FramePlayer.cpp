@@ -53,6 +53,10 @@ void FramePlayer::SetSpeed(std::int16_t value)
 
 std::string FramePlayer::framePicturePath() const
 {
+    const std::string chosen = m_services.ChosenFrameFolder();
+    if (!chosen.empty()) {
+        return chosen + kPathSeparator + "M13" + m_services.IntegerText(m_FrameNo) + ".jpg";
+    }
     return m_services.ExecutableDirectory() + kPathSeparator + "GCL" + kPathSeparator + "M13" +
            m_services.IntegerText(m_FrameNo) + ".jpg";
 }

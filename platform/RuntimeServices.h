@@ -19,6 +19,9 @@ public:
     virtual std::string FormatWithPattern(double value, std::string_view pattern) const = 0;
     virtual std::string IntegerText(std::int16_t value) const = 0;
     virtual std::string ExecutableDirectory() const = 0;
+    // The folder the user named to play instead of GCL beside the executable;
+    // empty when none was named.
+    virtual std::string ChosenFrameFolder() const { return {}; }
 };
 
 } // namespace flipbook

@@ -4,8 +4,13 @@
 #include "platform/NumberText.h"
 
 #include <chrono>
+#include <utility>
 
 namespace flipbook {
+
+SystemRuntimeServices::SystemRuntimeServices(std::string chosenFrameFolder)
+    : m_chosenFrameFolder(std::move(chosenFrameFolder))
+{}
 
 double SystemRuntimeServices::NowSeconds() const
 {
@@ -29,6 +34,11 @@ std::string SystemRuntimeServices::ExecutableDirectory() const
     // The executable does not move while it runs; asking once is enough.
     static const std::string folder = executableDirectory();
     return folder;
+}
+
+std::string SystemRuntimeServices::ChosenFrameFolder() const
+{
+    return m_chosenFrameFolder;
 }
 
 } // namespace flipbook

@@ -39,3 +39,7 @@ done
 unexpected=$(find "$work/build" -type f -perm -u+x ! -path '*/CMakeFiles/*' \
     ! -name flipbook ! -name draw_icon ! -name draw_sample_frames)
 [ -z "$unexpected" ] || fail "built more than the program and its tools: $unexpected"
+
+reported=$("$program" --version) || fail "flipbook --version failed"
+[ "$reported" = "flipbook $version" ] || fail "flipbook --version said '$reported'"
+echo "the program runs: $reported"

@@ -14,6 +14,7 @@ class FakeRuntimeServices : public RuntimeServices {
 public:
     double now = 0.0;
     std::string folder = "/opt/flip book";
+    std::string chosenFolder;
 
     double NowSeconds() const override { return now; }
     std::string FormatWithPattern(double value, std::string_view pattern) const override
@@ -22,6 +23,7 @@ public:
     }
     std::string IntegerText(std::int16_t value) const override { return integerText(value); }
     std::string ExecutableDirectory() const override { return folder; }
+    std::string ChosenFrameFolder() const override { return chosenFolder; }
 };
 
 } // namespace flipbook::testing
