@@ -37,7 +37,7 @@ done
 # Executables other than the program and the tools that draw its artwork are
 # tests or benchmarks, which this build has no business making.
 unexpected=$(find "$work/build" -type f -perm -u+x ! -path '*/CMakeFiles/*' \
-    ! -name flipbook ! -name draw_icon ! -name draw_sample_frames)
+    ! -name flipbook ! -name draw_icon ! -name draw_sample_frames ! -name grab_window)
 [ -z "$unexpected" ] || fail "built more than the program and its tools: $unexpected"
 
 reported=$("$program" --version) || fail "flipbook --version failed"

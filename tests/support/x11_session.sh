@@ -42,9 +42,10 @@ start_private_xvfb() {
     unset WAYLAND_DISPLAY
 }
 
-# Starts the program at $1 and waits for its window, titled "+".
+# Starts the program at $1, with the arguments after it, and waits for its
+# window, titled "+".
 launch() {
-    "$1" >"$work/app.log" 2>&1 &
+    "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
     main_window=$(timeout 20 xdotool search --sync --pid "$app_pid" --name '^\+$' | head -n1) ||
         fail "the window did not appear: $(cat "$work/app.log")"
