@@ -92,7 +92,11 @@ void handleStartMessage(QtMsgType type, const QMessageLogContext& context, const
         startingStandardError->writeLine(noDisplayLine);
         std::_Exit(1);
     }
-    qtHandler(type, context, text);
+    if (qtHandler != nullptr) {
+        qtHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
 }
 
 } // namespace
