@@ -7,8 +7,9 @@
 namespace flipbook {
 namespace {
 
-// The options every Qt program takes and QGuiApplication and QApplication
-// consume themselves. Declared here only so they are not called unknown.
+// The options every Qt program takes, which QGuiApplication, QApplication and
+// Qt's X11 platform consume themselves. Declared here only so they are not
+// called unknown.
 const QStringList kQtOptionsWithValue = {
     QStringLiteral("style"),         QStringLiteral("stylesheet"),
     QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
@@ -16,9 +17,11 @@ const QStringList kQtOptionsWithValue = {
     QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
     QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
     QStringLiteral("session"),       QStringLiteral("display"),
-    QStringLiteral("geometry"),
+    QStringLiteral("geometry"),      QStringLiteral("name"),
+    QStringLiteral("visual"),
 };
-const QStringList kQtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount")};
+const QStringList kQtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                              QStringLiteral("nograb"), QStringLiteral("dograb")};
 
 QString usage()
 {
