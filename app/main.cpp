@@ -1,14 +1,63 @@
+#include "app/CommandLine.h"
+#include "app/OpenApplication.h"
 #include "platform/SystemRuntimeServices.h"
 #include "ui/Form1.h"
 
-#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <cstdio>
+
+namespace {
+
+QStringList argumentList(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+flipbook::DisplaySetting displaySetting(const flipbook::CommandLine& commandLine)
+{
+    flipbook::DisplaySetting setting;
+    setting.platform = commandLine.qtPlatform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM")
+                                                        : commandLine.qtPlatform;
+    setting.x11Display = qEnvironmentVariable("DISPLAY");
+    if (!commandLine.qtDisplay.isEmpty()) {
+        setting.x11Display = commandLine.qtDisplay;
+        setting.x11DisplayFrom = QStringLiteral("-display");
+    }
+    setting.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    setting.waylandSupportInstalled =
+        QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                          QStringLiteral("/platforms/libqwayland-generic.so"));
+    return setting;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    using flipbook::CommandLine;
+    const CommandLine commandLine =
+        flipbook::parseCommandLine(argumentList(argc, argv), QStringLiteral(FLIPBOOK_VERSION));
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+    case CommandLine::Action::ShowVersion:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLine::Action::Play:
+        break;
+    }
+
+    const auto app = flipbook::openApplication(argc, argv, displaySetting(commandLine));
     // Lets the desktop match the window with the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(FLIPBOOK_APP_ID));
-    const flipbook::SystemRuntimeServices services;
+    const flipbook::SystemRuntimeServices services(commandLine.frameFolder.toStdString());
     flipbook::Form1 window(services);
     window.show();
     return QApplication::exec();

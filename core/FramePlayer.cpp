@@ -53,9 +53,11 @@ void FramePlayer::SetSpeed(std::int16_t value)
 std::string FramePlayer::framePicturePath() const
 {
     // Plain concatenation, as the folder text comes, with the file system's
-    // own separator so the joined text opens as it stands.
-    return m_services.ExecutableDirectory() + "/GCL/M13" + m_services.IntegerText(m_FrameNo) +
-           ".jpg";
+    // own separator so the joined text opens as it stands. A folder chosen on
+    // the command line holds the frames itself, in place of GCL.
+    const std::string chosen = m_services.ChosenFrameFolder();
+    const std::string folder = chosen.empty() ? m_services.ExecutableDirectory() + "/GCL" : chosen;
+    return folder + "/M13" + m_services.IntegerText(m_FrameNo) + ".jpg";
 }
 
 } // namespace flipbook

@@ -23,6 +23,9 @@ public:
     // Decimal digits, a minus sign when negative, no padding.
     virtual std::string IntegerText(std::int16_t value) const;
     virtual std::string ExecutableDirectory() const = 0;
+    // The folder the user named to play instead of GCL beside the executable;
+    // empty when none was named.
+    virtual std::string ChosenFrameFolder() const { return {}; }
 };
 
 } // namespace flipbook

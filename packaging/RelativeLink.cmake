@@ -19,7 +19,7 @@ function(flipbook_install_relative_link link target)
     message(STATUS "Installing: ${staged} -> ${relative}")
     file(CREATE_LINK "${relative}" "${staged}" SYMBOLIC)
     # Listed with the installed files, so whoever uninstalls by the manifest
-    # removes the links too.
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${staged}")
+    # removes the links too; like every other entry there, without DESTDIR.
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")
     set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()

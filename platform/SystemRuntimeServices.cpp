@@ -3,8 +3,13 @@
 #include "platform/ExecutableDirectory.h"
 
 #include <chrono>
+#include <utility>
 
 namespace flipbook {
+
+SystemRuntimeServices::SystemRuntimeServices(std::string chosenFrameFolder)
+    : m_chosenFrameFolder(std::move(chosenFrameFolder))
+{}
 
 double SystemRuntimeServices::NowSeconds() const
 {
@@ -18,6 +23,11 @@ std::string SystemRuntimeServices::ExecutableDirectory() const
     // The executable does not move while it runs; asking once is enough.
     static const std::string folder = executableDirectory();
     return folder;
+}
+
+std::string SystemRuntimeServices::ChosenFrameFolder() const
+{
+    return m_chosenFrameFolder;
 }
 
 } // namespace flipbook

@@ -82,6 +82,26 @@ TEST_F(FramePlayerTest, FramesCycleOneToFourAndBackToOneWithTheirFilesAndCaption
     EXPECT_EQ(player.frameNo(), 2);
 }
 
+// A folder the user named takes the place of GCL beside the executable, and
+// holds the four frame files itself.
+TEST_F(FramePlayerTest, AChosenFolderHoldsTheFramesInsteadOfGcl)
+{
+    services.chosenFolder = "/home/u/my frames";
+    player.Start();
+    for (int frame = 2; frame <= 4; ++frame) {
+        player.Tick();
+    }
+    std::vector<std::string> pictures;
+    for (const std::string& call : view.take()) {
+        if (call.starts_with("picture ")) {
+            pictures.push_back(call.substr(8));
+        }
+    }
+    EXPECT_EQ(pictures, (std::vector<std::string>{
+                            "/home/u/my frames/M131.jpg", "/home/u/my frames/M132.jpg",
+                            "/home/u/my frames/M133.jpg", "/home/u/my frames/M134.jpg"}));
+}
+
 // A speed chosen while idle must not survive the Start: Start always plays at 100 ms.
 TEST_F(FramePlayerTest, SpeedBeforeStartIsInvisibleAndReplacedByStart)
 {

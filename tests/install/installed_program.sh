@@ -4,11 +4,13 @@
 #     exactly the expected tree, relative links that resolve, every icon size;
 #  2. the desktop entry and the AppStream metadata pass their validators and
 #     name each other and the installed icons and command;
-#  3. the Debian package from cpack holds the same tree and depends on the
-#     libraries the program links;
+#  3. the Debian package from cpack holds the same tree, depends on the
+#     libraries the program links and on the labels' face, recommends Qt's
+#     Wayland support, and lintian finds no error in it;
 #  4. the installed program, started through its bin link on a private X
 #     server, opens its window, is matched with its desktop entry, finds the
-#     sample frames through the GCL link and plays them.
+#     sample frames through the GCL link and plays them; started with a folder
+#     of frames of the user's, it plays those.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
@@ -35,6 +37,9 @@ expected_tree() {
         echo "f $datadir/icons/hicolor/${size}x$size/apps/$app_id.png"
     done
     echo "f $datadir/icons/hicolor/scalable/apps/$app_id.svg"
+    echo "f $datadir/man/man1/flipbook.1.gz"
+    echo "f $datadir/doc/flipbook/copyright"
+    echo "f $datadir/doc/flipbook/changelog.gz"
 }
 
 # The files and links under a folder, as expected_tree writes them, sorted.
@@ -75,6 +80,12 @@ install_into() { # prefix
     DESTDIR="$work/root" "$cmake" --install "$build" --prefix "$1" >"$work/install.log" ||
         fail "cmake --install --prefix $1 failed: $(cat "$work/install.log")"
     check_installed_tree "$work/root$1"
+    # The manifest names every file and link once, as installed under the
+    # prefix, DESTDIR left out, so uninstalling by it removes them all.
+    diff <(expected_tree | cut -d' ' -f2- | sed "s|^|$1/|" | sort) \
+         <(sort "$build/install_manifest.txt") >"$work/manifest.diff" ||
+        fail "install_manifest.txt differs (< expected, > listed):
+$(cat "$work/manifest.diff")"
     echo "prefix $1: $(tree_of "$work/root$1" | wc -l) files and links, as expected"
 }
 
@@ -118,9 +129,19 @@ awk '$2 != "root/root" { bad = 1 } END { exit bad }' "$work/contents" ||
     fail "the package holds files not owned by root"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
-    grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "the package does not depend on $library"
+for package in libc6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||
+    fail "the package does not recommend qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
+zcat "$usr/$datadir/doc/flipbook/changelog.gz" | head -n1 | grep -q "^flipbook ($(dpkg-deb -f "$deb" Version)) " ||
+    fail "the changelog's first entry is not the package's version"
+# Errors fail the test; warnings are shown for whoever reads the log.
+lintian --tag-display-limit 0 --allow-root --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian finds errors in the package:
+$(cat "$work/lintian.log")"
+echo "lintian: no errors"
+sed 's/^/lintian: /' "$work/lintian.log"
 
 echo "== the installed program plays its sample frames =="
 start_private_xvfb
@@ -137,4 +158,16 @@ read -r _ changes _ distinct <<<"$seen"
 if [ "$distinct" -lt 3 ] || [ "$changes" -lt 3 ]; then
     fail "the sample frames did not play (saw: $seen; program said: $(cat "$work/app.log"))"
 fi
+click_end_and_expect_success
+
+echo "== the installed program plays a folder of the user's =="
+mkdir "$work/my frames"
+"$helper" write-frames "$work/my frames"
+ln -s "my frames" "$work/frames link"
+launch "$usr/$bindir/flipbook" "$work/frames link"
+click "$start_x" "$start_y"
+seen=$("$helper" watch "$main_window" 60 100 1500 | tr '\n' ' ')
+echo "frames seen: $seen"
+distinct=$(tr ' ' '\n' <<<"$seen" | grep -E '^[1-4]$' | sort -u | wc -l)
+[ "$distinct" -ge 3 ] || fail "the user's frames did not play (saw: $seen; said: $(cat "$work/app.log"))"
 click_end_and_expect_success

@@ -76,19 +76,34 @@ std::map<std::string, std::string> openDescriptors()
 // The size of the window's picture box, so every frame is a realistic repaint.
 constexpr QSize kFrameSize(297, 185);
 
+constexpr const char* kUsage = "usage: flipbook_soak [--ticks N] [--check]\n"
+                               "  --ticks N  ticks to run (default 100000)\n"
+                               "  --check    exit with status 1 on a leak or unexpected reports\n";
+
 struct Options {
     int ticks = 100000;
     bool check = false;
+    bool help = false;
+    // Anything not understood; the soak then does not run.
+    QString mistake;
 };
 
 Options parse(const QStringList& args)
 {
     Options options;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == "--ticks" && i + 1 < args.size()) {
-            options.ticks = args[++i].toInt();
+    for (qsizetype i = 1; i < args.size() && options.mistake.isEmpty(); ++i) {
+        bool isNumber = false;
+        if (args[i] == "--help" || args[i] == "-h") {
+            options.help = true;
+        } else if (args[i] == "--ticks" && i + 1 < args.size()) {
+            options.ticks = args[++i].toInt(&isNumber);
+            if (!isNumber || options.ticks <= 0) {
+                options.mistake = QStringLiteral("--ticks needs a positive number");
+            }
         } else if (args[i] == "--check") {
             options.check = true;
+        } else {
+            options.mistake = QStringLiteral("unknown argument '%1'").arg(args[i]);
         }
     }
     return options;
@@ -101,6 +116,14 @@ int main(int argc, char* argv[])
     flipbook::testing::preferOffscreenPlatform();
     QApplication app(argc, argv);
     const Options options = parse(app.arguments());
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!options.mistake.isEmpty()) {
+        std::fprintf(stderr, "flipbook_soak: %s\n%s", qPrintable(options.mistake), kUsage);
+        return 2;
+    }
 
     const flipbook::testing::FrameFolder frames;
     frames.writeAllFrames(kFrameSize);

@@ -13,9 +13,11 @@ class FakeRuntimeServices : public RuntimeServices {
 public:
     double now = 0.0;
     std::string folder = "/opt/flip book";
+    std::string chosenFolder;
 
     double NowSeconds() const override { return now; }
     std::string ExecutableDirectory() const override { return folder; }
+    std::string ChosenFrameFolder() const override { return chosenFolder; }
 };
 
 } // namespace flipbook::testing

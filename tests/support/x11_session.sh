@@ -56,9 +56,10 @@ has_program_window() { # title-pattern
     xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" >/dev/null
 }
 
-# Starts the program at $1 and waits until its window, titled "+", is mapped.
+# Starts the program at $1, with the arguments after it, and waits until its
+# window, titled "+", is mapped.
 launch() {
-    "$1" >"$work/app.log" 2>&1 &
+    "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
     main_window=$(program_window '^\+$' 20) ||
         fail "the window did not appear: $(cat "$work/app.log")"

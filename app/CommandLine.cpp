@@ -1,0 +1,115 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace flipbook {
+namespace {
+
+// The options every Qt program takes, which QGuiApplication, QApplication and
+// Qt's X11 platform consume themselves. Declared here only so they are not
+// called unknown.
+const QStringList kQtOptionsWithValue = {
+    QStringLiteral("style"),         QStringLiteral("stylesheet"),
+    QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+    QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
+    QStringLiteral("session"),       QStringLiteral("display"),
+    QStringLiteral("geometry"),      QStringLiteral("name"),
+    QStringLiteral("visual"),
+};
+const QStringList kQtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                              QStringLiteral("nograb"), QStringLiteral("dograb")};
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: flipbook [options] [folder]\n"
+        "Plays four pictures in a loop as a flip-book, with a stopwatch.\n"
+        "\n"
+        "  folder         a folder holding the frames M131.jpg to M134.jpg, played\n"
+        "                 instead of the GCL folder beside the program\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "  -v, --version  show the version and exit\n"
+        "\n"
+        "Qt's own options, such as -style NAME or -platform NAME, work as in every\n"
+        "Qt program.\n");
+}
+
+CommandLine answer(CommandLine::Action action, const QString& text)
+{
+    CommandLine line;
+    line.action = action;
+    line.text = text;
+    return line;
+}
+
+CommandLine refuse(const QString& complaint, bool withUsage)
+{
+    QString text = QStringLiteral("flipbook: ") + complaint + QLatin1Char('\n');
+    if (withUsage) {
+        text += usage();
+    }
+    return answer(CommandLine::Action::Refuse, text);
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments, const QString& version)
+{
+    QCommandLineParser parser;
+    // Qt's options are written with one dash (-style), so ours are read the
+    // same way: -help is --help, not -h -e -l -p.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(
+        QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
+    const QCommandLineOption showVersion(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(showVersion);
+    for (const QString& name : kQtOptionsWithValue) {
+        QCommandLineOption option(name, QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const QString& name : kQtFlags) {
+        QCommandLineOption option(name);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    if (!parser.parse(arguments)) {
+        return refuse(parser.errorText(), true);
+    }
+    if (parser.isSet(help)) {
+        return answer(CommandLine::Action::ShowHelp, usage());
+    }
+    if (parser.isSet(showVersion)) {
+        return answer(CommandLine::Action::ShowVersion,
+                      QStringLiteral("flipbook %1\n").arg(version));
+    }
+
+    CommandLine play;
+    play.qtPlatform = parser.value(QStringLiteral("platform"));
+    play.qtDisplay = parser.value(QStringLiteral("display"));
+    const QStringList folders = parser.positionalArguments();
+    if (folders.isEmpty()) {
+        return play;
+    }
+    if (folders.size() > 1) {
+        return refuse(QStringLiteral("one folder at most, not %1.").arg(folders.size()), true);
+    }
+    // The real path, links resolved, so the report names the folder the
+    // frames were really read from.
+    const QFileInfo folder(folders.front());
+    if (!folder.isDir()) {
+        return refuse(QStringLiteral("\"%1\" is not a folder.").arg(folders.front()), false);
+    }
+    play.frameFolder = folder.canonicalFilePath();
+    return play;
+}
+
+} // namespace flipbook

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace flipbook {
+
+// What the command line asks for. Worked out before any window system is
+// touched, so help, version and mistakes are answered over ssh or in a script.
+struct CommandLine {
+    enum class Action {
+        Play,        // open the window
+        ShowHelp,    // print text on standard output, exit status 0
+        ShowVersion, // likewise
+        Refuse,      // print text on standard error, exit status 2
+    };
+
+    Action action = Action::Play;
+    // For Play: the folder the user named, resolved to its real path; empty
+    // for GCL beside the program.
+    QString frameFolder;
+    // What Qt's own -platform and -display options say, if given; Qt reads
+    // them itself, the program only to name the display it could not open.
+    QString qtPlatform;
+    QString qtDisplay;
+    // For the other actions: what to print, ending in a newline.
+    QString text;
+};
+
+// Reads the arguments as main() gets them, the program's name first. Qt's own
+// options (-style, -platform and the like) are accepted and left for Qt.
+CommandLine parseCommandLine(const QStringList& arguments, const QString& version);
+
+} // namespace flipbook

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace flipbook {
+
+// Where Qt was told to open the window, as far as the program can see before
+// Qt tries.
+struct DisplaySetting {
+    QString platform;   // -platform or QT_QPA_PLATFORM; empty for Qt's own choice
+    QString x11Display; // -display or DISPLAY
+    QString x11DisplayFrom = QStringLiteral("DISPLAY"); // which of the two
+    QString waylandDisplay;                             // WAYLAND_DISPLAY
+    bool waylandSupportInstalled = true;
+};
+
+// The one line to print when Qt could open no display at all.
+QString noDisplayMessage(const DisplaySetting& setting);
+
+} // namespace flipbook
