@@ -71,7 +71,7 @@ void DecodeLimit::readAndDecode(const std::string& path)
         m_pixels.resize(bytes);
     }
     if (tjDecompress2(m_decompressor.get(), m_file.data(), m_fileSize, m_pixels.data(), m_width, 0,
-                      m_height, kQImageRgb32PixelFormat, 0) != 0) {
+                      m_height, fixtures::kQImageRgb32PixelFormat, 0) != 0) {
         throw std::runtime_error(std::string("TurboJPEG cannot decode ") + path + ": " +
                                  tjGetErrorStr2(m_decompressor.get()));
     }
