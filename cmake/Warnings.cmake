@@ -2,10 +2,6 @@
 add_library(flipbook_warnings INTERFACE)
 add_library(Flipbook::warnings ALIAS flipbook_warnings)
 
-if(MSVC)
-    target_compile_options(flipbook_warnings INTERFACE /W4 $<$<BOOL:${FLIPBOOK_WERROR}>:/WX>)
-else()
-    target_compile_options(flipbook_warnings INTERFACE
-        -Wall -Wextra -Wpedantic
-        $<$<BOOL:${FLIPBOOK_WERROR}>:-Werror>)
-endif()
+target_compile_options(flipbook_warnings INTERFACE
+    -Wall -Wextra -Wpedantic
+    $<$<BOOL:${FLIPBOOK_WERROR}>:-Werror>)

@@ -1,5 +1,6 @@
 #include "picture/RegularFile.h"
 
+#include "picture/FileDescriptor.h"
 #include "picture/PictureFailures.h"
 
 #include <QFile>
@@ -25,24 +26,6 @@ QString systemFailure(int error)
     }
     return QString::fromStdString(std::generic_category().message(error));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // What tells one version of a file from the next.
 bool sameVersion(const struct stat& a, const struct stat& b)

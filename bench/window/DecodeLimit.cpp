@@ -1,32 +1,13 @@
 #include "DecodeLimit.h"
 
+#include "picture/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace flipbook::bench {
-namespace {
-
-// Closes a file descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
 
 DecodeLimit::DecodeLimit() : m_decompressor(tjInitDecompress())
 {
@@ -71,7 +52,7 @@ void DecodeLimit::readAndDecode(const std::string& path)
         m_pixels.resize(bytes);
     }
     if (tjDecompress2(m_decompressor.get(), m_file.data(), m_fileSize, m_pixels.data(), m_width, 0,
-                      m_height, kQImageRgb32PixelFormat, 0) != 0) {
+                      m_height, fixtures::kQImageRgb32PixelFormat, 0) != 0) {
         throw std::runtime_error(std::string("TurboJPEG cannot decode ") + path + ": " +
                                  tjGetErrorStr2(m_decompressor.get()));
     }

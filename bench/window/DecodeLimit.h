@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TurboHandle.h"
+#include "picture/fixtures/TurboJpeg.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ public:
 private:
     void readFile(const std::string& path);
 
-    TurboHandle m_decompressor;
+    fixtures::TurboHandle m_decompressor;
     // Both buffers only ever grow, so a loop of frames stops allocating after
     // its largest frame.
     std::vector<unsigned char> m_file;

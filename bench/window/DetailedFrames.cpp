@@ -1,6 +1,6 @@
 #include "DetailedFrames.h"
 
-#include "TurboHandle.h"
+#include "picture/fixtures/TurboJpeg.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,22 +83,9 @@ void addGrain(QImage& image, int frame)
 
 QByteArray compress(const QImage& image)
 {
-    const TurboHandle compressor(tjInitCompress());
-    if (!compressor) {
-        throw std::runtime_error("TurboJPEG cannot make a compressor");
-    }
-    unsigned char* jpeg = nullptr;
-    unsigned long jpegSize = 0;
-    if (tjCompress2(compressor.get(), image.constBits(), image.width(), int(image.bytesPerLine()),
-                    image.height(), kQImageRgb32PixelFormat, &jpeg, &jpegSize, TJSAMP_420,
-                    kJpegQuality, 0) != 0) {
-        tjFree(jpeg);
-        throw std::runtime_error(std::string("TurboJPEG cannot compress: ") +
-                                 tjGetErrorStr2(compressor.get()));
-    }
-    QByteArray bytes(reinterpret_cast<const char*>(jpeg), qsizetype(jpegSize));
-    tjFree(jpeg);
-    return bytes;
+    return fixtures::turboCompress(image.constBits(), image.width(), int(image.bytesPerLine()),
+                                   image.height(), fixtures::kQImageRgb32PixelFormat, TJSAMP_420,
+                                   kJpegQuality);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 // watch prints "1".."4" for a frame's colour and "-" for anything else. changes
 // is for frames that are real pictures rather than solid colours.
 
+#include "support/FramePalette.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -30,8 +32,7 @@
 
 namespace {
 
-const std::array<QColor, 4> kFrameColours = {QColor(220, 30, 30), QColor(30, 200, 40),
-                                             QColor(30, 40, 220), QColor(230, 220, 30)};
+using flipbook::testing::kFrameColours;
 
 int writeFrames(const QString& folder)
 {

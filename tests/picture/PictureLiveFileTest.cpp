@@ -4,12 +4,11 @@
 #include "picture/PictureReader.h"
 #include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/JpegFixtures.h"
+#include "picture/fixtures/RewritingWriter.h"
 
 #include <QFile>
-#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace flipbook {
 namespace {
@@ -55,16 +54,7 @@ TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
     const QImage pictures[] = {decoded(frames[0]), decoded(frames[1])};
     const QString path = folder.write("M131.jpg", frames[0]);
 
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        for (int turn = 0; !stop.load(); turn ^= 1) {
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                file.write(frames[turn]);
-            }
-        }
-    });
-
+    const RewritingWriter writer(path, {frames[0], frames[1]});
     PictureReader reader;
     int wrong = 0;
     int shown = 0;
@@ -77,8 +67,6 @@ TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
         }
         reader.recycle(std::move(load.image));
     }
-    stop = true;
-    writer.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(shown, 0) << "a reader that refuses everything proves nothing here";
 }

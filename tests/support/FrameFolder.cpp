@@ -1,5 +1,7 @@
 #include "support/FrameFolder.h"
 
+#include "support/FramePalette.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -42,16 +44,7 @@ void FrameFolder::removeFrame(int frame) const
 
 QColor FrameFolder::colourOfFrame(int frame)
 {
-    switch (frame) {
-    case 1:
-        return QColor(220, 30, 30);
-    case 2:
-        return QColor(30, 200, 40);
-    case 3:
-        return QColor(30, 40, 220);
-    default:
-        return QColor(230, 220, 30);
-    }
+    return kFrameColours.at(static_cast<std::size_t>(frame - 1));
 }
 
 } // namespace flipbook::testing

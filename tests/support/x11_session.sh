@@ -26,9 +26,11 @@ start_x=508 start_y=88
 end_x=516 end_y=264
 
 # Xvfb picks a free display itself and writes its number to the descriptor,
-# so tests run side by side without fighting over a display number.
+# so tests run side by side without fighting over a display number. The screen
+# is $xvfb_screen when the caller sets it.
 start_private_xvfb() {
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-800x600x24}" -nolisten tcp \
+        3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         grep -q . "$work/display" 2>/dev/null && break

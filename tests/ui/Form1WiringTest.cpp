@@ -1,3 +1,4 @@
+#include "picture/fixtures/RewritingWriter.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
@@ -16,12 +17,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <thread>
 
 namespace flipbook {
 namespace {
@@ -283,23 +283,15 @@ TEST_F(Form1WiringTest, FrameRewrittenWhileTicksReadItIsWholeOrReported)
 {
     frames.writeAllFrames();
     const QColor versions[] = {QColor(250, 130, 200), QColor(20, 220, 230)};
-    QByteArray encoded[2];
-    for (int i = 0; i < 2; ++i) {
+    std::array<QByteArray, 2> encoded;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
         frames.writeFrame(2, versions[i]);
         QFile file(frames.framePath(2));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         encoded[i] = file.readAll();
     }
 
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        for (int turn = 0; !stop.load(); turn ^= 1) {
-            QFile file(frames.framePath(2));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                file.write(encoded[turn]);
-            }
-        }
-    });
+    const fixtures::RewritingWriter writer(frames.framePath(2), encoded);
     int halfPictures = 0;
     int wholePictures = 0;
     // Most reads meet the writer mid-write and report; go on until enough
@@ -322,8 +314,6 @@ TEST_F(Form1WiringTest, FrameRewrittenWhileTicksReadItIsWholeOrReported)
         halfPictures += whole ? 0 : 1;
         wholePictures += whole ? 1 : 0;
     }
-    stop = true;
-    writer.join();
     EXPECT_EQ(halfPictures, 0);
     EXPECT_GT(wholePictures, 0) << "a window that reports every tick proves nothing here";
 }
