@@ -63,8 +63,7 @@ bool JpegDecompressor::guardedDecode(std::uint8_t* firstRow, std::ptrdiff_t byte
     while (m_info.output_scanline < m_info.output_height) {
         JSAMPROW rows[kRowsPerRead];
         const JDIMENSION first = m_info.output_scanline;
-        const JDIMENSION count =
-            std::min<JDIMENSION>(kRowsPerRead, m_info.output_height - first);
+        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, m_info.output_height - first);
         for (JDIMENSION i = 0; i < count; ++i) {
             rows[i] = firstRow + static_cast<std::ptrdiff_t>(first + i) * bytesPerRow;
         }
