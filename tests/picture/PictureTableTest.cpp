@@ -1,6 +1,8 @@
 // Every kind of thing that can sit at a frame's path, run through the real
 // reading path.
+#include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
+#include "picture/SamePixels.h"
 #include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/FrameFileRows.h"
 #include "picture/fixtures/GifWriter.h"
@@ -14,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <vector>
 
 namespace flipbook {
 namespace {
@@ -40,6 +43,33 @@ TEST_P(PictureTableTest, ShowsOrFailsAsTheTableSays)
     if (row.shown->colours) {
         EXPECT_TRUE(quadrantsMatch(sampleQuadrants(load.image), *row.shown->colours));
     }
+    if (row.shown->exactly) {
+        EXPECT_TRUE(samePixels(load.image, row.shown->exactly()));
+    }
+}
+
+// A pixel a decoder never writes shows whatever its buffer held before:
+// decoded into buffers filled with 0x00 and with 0xFF, every accepted file
+// must come out the same.
+TEST_P(PictureTableTest, ShowsTheSameWhateverItsBufferHeldBefore)
+{
+    const FrameFileRow& row = GetParam();
+    if (!row.shown) {
+        GTEST_SKIP() << "refused, nothing is shown";
+    }
+    const FixtureFolder folder;
+    QFile file(row.make(folder, QStringLiteral("M131.jpg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<QImage> shown;
+    for (const std::uint8_t fill : {0x00, 0xFF}) {
+        PictureDecoder decoder;
+        decoder.setPrefill(fill);
+        const PictureLoad load = decoder.decode(bytes);
+        ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
+        shown.push_back(load.image);
+    }
+    EXPECT_TRUE(samePixels(shown[1], shown[0]));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameFiles, PictureTableTest, ::testing::ValuesIn(frameFileRows()),
