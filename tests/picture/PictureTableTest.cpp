@@ -51,12 +51,11 @@ TEST_P(PictureTableTest, ShowsOrFailsAsTheTableSays)
 // A pixel a decoder never writes shows whatever its buffer held before:
 // decoded into buffers filled with 0x00 and with 0xFF, every accepted file
 // must come out the same.
-TEST_P(PictureTableTest, ShowsTheSameWhateverItsBufferHeldBefore)
+class PictureDeterminismTest : public ::testing::TestWithParam<FrameFileRow> {};
+
+TEST_P(PictureDeterminismTest, ShowsTheSameWhateverItsBufferHeldBefore)
 {
     const FrameFileRow& row = GetParam();
-    if (!row.shown) {
-        GTEST_SKIP() << "refused, nothing is shown";
-    }
     const FixtureFolder folder;
     QFile file(row.make(folder, QStringLiteral("M131.jpg")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -72,10 +71,22 @@ TEST_P(PictureTableTest, ShowsTheSameWhateverItsBufferHeldBefore)
     EXPECT_TRUE(samePixels(shown[1], shown[0]));
 }
 
+std::string rowName(const ::testing::TestParamInfo<FrameFileRow>& info)
+{
+    return info.param.name;
+}
+
+std::vector<FrameFileRow> shownRows()
+{
+    std::vector<FrameFileRow> rows = frameFileRows();
+    std::erase_if(rows, [](const FrameFileRow& row) { return !row.shown; });
+    return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameFiles, PictureTableTest, ::testing::ValuesIn(frameFileRows()),
-                         [](const ::testing::TestParamInfo<FrameFileRow>& info) {
-                             return std::string(info.param.name);
-                         });
+                         rowName);
+INSTANTIATE_TEST_SUITE_P(ShownFrameFiles, PictureDeterminismTest, ::testing::ValuesIn(shownRows()),
+                         rowName);
 
 // Found by the fuzzer: a decoder kept from one file to the next used the
 // previous file's Huffman tables for a file that has none of its own, so a
