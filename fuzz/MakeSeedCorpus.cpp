@@ -1,7 +1,8 @@
 // Writes the fuzzer's seed corpus: one small file of each kind the decoder
 // knows, so the fuzzer starts from every path (sampling, progressive and
-// arithmetic coding, restart markers, CMYK, Exif, repairs), and every PNG,
-// GIF and BMP layout of the frame-file table.
+// arithmetic coding, restart markers, CMYK, Exif, scan scripts of their own,
+// files without their end marker), and every PNG, GIF and BMP layout of the
+// frame-file table.
 #include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/GifWriter.h"
 #include "picture/fixtures/JpegEdits.h"
@@ -48,6 +49,12 @@ int main(int argc, char** argv)
         {"cmyk.jpg", compressAdobeCmykJpeg(small)},
         {"exif-6.jpg", withExifOrientation(baseline, 6)},
         {"exif-8-big-endian.jpg", withExifOrientation(baseline, 8, true)},
+        {"exif-6-long.jpg", withExifOrientation(baseline, 6, false, true)},
+        {"non-interleaved.jpg", compressWithScans(small, false, {{{0}}, {{1}}, {{2}}})},
+        {"one-coefficient-scans.jpg", compressWithScans(small, true, oneCoefficientScans(2))},
+        {"same-component-ids.jpg", withSameComponentIds(baseline, 1)},
+        {"progressive-no-end-marker.jpg",
+         withoutEndMarker(compressJpeg(small, {.progressive = true}))},
         {"no-end-marker.jpg", withoutEndMarker(baseline)},
         {"stray-bytes.jpg", withStrayBytesBetweenSegments(baseline)},
         {"jfif-3.jpg", withJfifMajorVersion(baseline, 3)},
