@@ -89,9 +89,9 @@ public:
         : m_gif(gif), m_screen(screen), m_prefill(prefill)
     {}
 
-    // Reads the extensions before a block and the block itself onto the
-    // screen. Returns the giflib error that stopped it, if any.
-    std::optional<int> composeFirstImage(bool& anyBlock)
+    // Reads records up to the end of the first image, drawing each block
+    // onto the screen. Returns the giflib error that stopped it, if any.
+    std::optional<int> composeFirstImage()
     {
         for (;;) {
             GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -108,7 +108,7 @@ public:
                 if (const auto error = drawBlock()) {
                     return error;
                 }
-                anyBlock = true;
+                m_drewABlock = true;
                 // A pause ends the first image: what follows is the next frame.
                 if (m_control.DelayTime > 0) {
                     return std::nullopt;
@@ -123,6 +123,8 @@ public:
             }
         }
     }
+
+    bool drewABlock() const { return m_drewABlock; }
 
 private:
     static GraphicsControlBlock noControl()
@@ -219,7 +221,9 @@ private:
     GifFileType* m_gif;
     QImage& m_screen;
     std::uint8_t m_prefill;
+    // The control extension read last, which applies to the next block only.
     GraphicsControlBlock m_control = noControl();
+    bool m_drewABlock = false;
 };
 
 } // namespace
@@ -247,11 +251,11 @@ PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& 
     // What no block draws is transparent: the picture box shows through.
     screen.fill(Qt::transparent);
 
-    bool anyBlock = false;
-    if (const auto error = GifComposer(gif.get(), screen, prefill).composeFirstImage(anyBlock)) {
+    GifComposer composer(gif.get(), screen, prefill);
+    if (const auto error = composer.composeFirstImage()) {
         return {{}, failureFor(*error)};
     }
-    if (!anyBlock) {
+    if (!composer.drewABlock()) {
         return {{}, picture_failure::notAPicture()};
     }
     return {std::move(screen), {}};
