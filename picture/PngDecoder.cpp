@@ -110,6 +110,10 @@ PngStop readHeader(png_structp png, png_infop info, PngHeader& header)
     png_set_benign_errors(png, 0);
     // The pixel limit decides, not the library's default of a million a side.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // Nor its 8 MB cap on a chunk's length, over which even a chunk passed
+    // over unread is a (benign) error: the chunks that are read are small by
+    // their nature, and any other costs only its checksum, whatever its size.
+    png_set_chunk_malloc_max(png, 0);
     skipUnusedChunks(png);
     png_read_info(png, info);
 
