@@ -13,8 +13,6 @@
 namespace flipbook {
 namespace {
 
-enum class PngStop { None, Damaged, OutOfMemory };
-
 // Everything the library's callbacks reach, plain data only: the functions
 // that set a jump point below hold nothing that needs a destructor, since
 // libpng leaves them by longjmp.
@@ -97,10 +95,11 @@ struct PngHeader {
 
 // Reads the chunks before the pixels and sets the transforms that turn any
 // layout into QImage's 32-bit pixels, in the byte order of this machine.
-PngStop readHeader(png_structp png, png_infop info, PngHeader& header)
+// False when the library stopped on an error.
+bool readHeader(png_structp png, png_infop info, PngHeader& header)
 {
     if (setjmp(png_jmpbuf(png))) {
-        return PngStop::Damaged;
+        return false;
     }
     // Any checksum that fails means damage, not only those of the chunks
     // that hold pixels; and the library's "benign" errors (image data that
@@ -140,26 +139,26 @@ PngStop readHeader(png_structp png, png_infop info, PngHeader& header)
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    return PngStop::None;
+    return true;
 }
 
 // Reads every row, then the rest of the file up to its end chunk, so a file
 // cut after its pixels is known as cut too.
-PngStop readRows(png_structp png, png_infop info, png_bytepp rows)
+bool readRows(png_structp png, png_infop info, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(png))) {
-        return PngStop::Damaged;
+        return false;
     }
     png_read_image(png, rows);
     png_read_end(png, info);
-    return PngStop::None;
+    return true;
 }
 
-QString failureFor(PngStop stop, const PngInput& input)
+// Why the library stopped: it stops on running out of memory too.
+QString failureOf(const PngInput& input)
 {
-    return stop == PngStop::OutOfMemory || input.outOfMemory
-               ? picture_failure::notEnoughMemory()
-               : picture_failure::incompleteOrDamaged();
+    return input.outOfMemory ? picture_failure::notEnoughMemory()
+                             : picture_failure::incompleteOrDamaged();
 }
 
 } // namespace
@@ -174,8 +173,8 @@ PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& 
     }
     png_set_read_fn(read.png(), &input, readInput);
     PngHeader header{};
-    if (const PngStop stop = readHeader(read.png(), read.info(), header); stop != PngStop::None) {
-        return {{}, failureFor(stop, input)};
+    if (!readHeader(read.png(), read.info(), header)) {
+        return {{}, failureOf(input)};
     }
     // Both sides are below 2^31, so the size fits a QSize; the product is
     // checked in 64 bits.
@@ -192,9 +191,8 @@ PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& 
     for (int y = 0; y < size.height(); ++y) {
         rows[static_cast<std::size_t>(y)] = picture.scanLine(y);
     }
-    if (const PngStop stop = readRows(read.png(), read.info(), rows.data());
-        stop != PngStop::None) {
-        return {{}, failureFor(stop, input)};
+    if (!readRows(read.png(), read.info(), rows.data())) {
+        return {{}, failureOf(input)};
     }
     return {std::move(picture), {}};
 }
