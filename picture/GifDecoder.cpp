@@ -83,11 +83,19 @@ QRgb colourOf(const ColorMapObject* table, GifPixelType index)
     return qRgb(colour.Red, colour.Green, colour.Blue);
 }
 
+// Not one of giflib's codes: the blocks would take more decoding than the
+// budget allows.
+constexpr int kTooMuchData = -1;
+
 class GifComposer {
 public:
-    GifComposer(GifFileType* gif, QImage& screen, std::uint8_t prefill)
-        : m_gif(gif), m_screen(screen), m_prefill(prefill)
+    GifComposer(GifFileType* gif, QImage& screen, std::uint8_t prefill, std::int64_t pixelBudget)
+        : m_gif(gif), m_screen(screen), m_prefill(prefill), m_pixelsLeft(pixelBudget)
     {}
+
+    // The blocks of the first image may together hold this many screens at
+    // the pixel limit (a still made of tiles holds about one).
+    static constexpr std::int64_t kScreensAtThePixelLimit = 20;
 
     // Reads records up to the end of the first image, drawing each block
     // onto the screen. Returns the giflib error that stopped it, if any.
@@ -157,6 +165,13 @@ private:
             return m_gif->Error;
         }
         const GifImageDesc& block = m_gif->Image;
+        // Every pixel of a block is decoded, on the screen or not; a few
+        // kilobytes of codes can stand for billions of them.
+        const std::int64_t blockPixels = std::int64_t{block.Width} * block.Height;
+        if (blockPixels > m_pixelsLeft) {
+            return kTooMuchData;
+        }
+        m_pixelsLeft -= blockPixels;
         const ColorMapObject* table = block.ColorMap != nullptr ? block.ColorMap : m_gif->SColorMap;
         const QRect area(block.Left, block.Top, block.Width, block.Height);
         // Restoring "to previous" needs what lay under the block before it.
@@ -221,6 +236,7 @@ private:
     GifFileType* m_gif;
     QImage& m_screen;
     std::uint8_t m_prefill;
+    std::int64_t m_pixelsLeft;
     // The control extension read last, which applies to the next block only.
     GraphicsControlBlock m_control = noControl();
     bool m_drewABlock = false;
@@ -251,9 +267,12 @@ PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& 
     // What no block draws is transparent: the picture box shows through.
     screen.fill(Qt::transparent);
 
-    GifComposer composer(gif.get(), screen, prefill);
+    GifComposer composer(gif.get(), screen, prefill,
+                         GifComposer::kScreensAtThePixelLimit * limits.maxPixels);
     if (const auto error = composer.composeFirstImage()) {
-        return {{}, failureFor(*error)};
+        return {{},
+                *error == kTooMuchData ? picture_failure::tooMuchImageData(size)
+                                       : failureFor(*error)};
     }
     if (!composer.drewABlock()) {
         return {{}, picture_failure::notAPicture()};

@@ -16,7 +16,9 @@ namespace flipbook {
 // leaving what lies beneath, the rest of the screen transparent. Later frames
 // of an animation are not read. giflib's error codes give the verdict: data
 // that ends early, LZW codes that stop before the block is full or do not
-// make sense, are "incomplete or damaged".
+// make sense, are "incomplete or damaged". Blocks that together hold more
+// pixels than twenty screens at the limit are refused before they are
+// decoded: a small file could otherwise hold the window for seconds.
 PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
                       std::uint8_t prefill);
 

@@ -6,6 +6,7 @@
 #include "picture/SamePixels.h"
 #include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/FrameFileRows.h"
+#include "picture/fixtures/GifEncoding.h"
 #include "picture/fixtures/GifWriter.h"
 #include "picture/fixtures/JpegEdits.h"
 #include "picture/fixtures/JpegFixtures.h"
@@ -158,6 +159,26 @@ TEST(PictureLimitTest, ShowsPicturesUpTo100Megapixels)
     ASSERT_TRUE(png.succeeded()) << png.failure.toStdString();
     EXPECT_EQ(png.image.size(), bigPng);
     EXPECT_EQ(png.image.pixel(4000, 4000), qRgb(10, 200, 30));
+}
+
+// A GIF's blocks are decoded whole wherever they lie, so their pixels are
+// budgeted: twenty screens at the limit, and the block that would pass that
+// is refused before it is decoded.
+TEST(PictureLimitTest, GifBlocksStopAtTwentyScreensAtTheLimit)
+{
+    const PictureLimits limits{.maxPixels = 1000};
+    const QSize screen(40, 25);
+    for (const auto& [blocks, shown] : {std::pair{20, true}, {21, false}}) {
+        SCOPED_TRACE(blocks);
+        GifPicture gif{screen, gifTable(2), {}};
+        for (int i = 0; i < blocks; ++i) {
+            gif.blocks.push_back(patternBlock(QRect(QPoint(), screen), 2));
+        }
+        const PictureLoad load = decodePicture(writeGif(gif), limits);
+        EXPECT_EQ(load.succeeded(), shown);
+        EXPECT_EQ(load.failure.toStdString(),
+                  shown ? "" : "too large (too much image data for a picture of 40 x 25 pixels)");
+    }
 }
 
 } // namespace
