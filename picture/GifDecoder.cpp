@@ -93,10 +93,6 @@ public:
         : m_gif(gif), m_screen(screen), m_prefill(prefill), m_pixelsLeft(pixelBudget)
     {}
 
-    // The blocks of the first image may together hold this many screens at
-    // the pixel limit (a still made of tiles holds about one).
-    static constexpr std::int64_t kScreensAtThePixelLimit = 20;
-
     // Reads records up to the end of the first image, drawing each block
     // onto the screen. Returns the giflib error that stopped it, if any.
     std::optional<int> composeFirstImage()
@@ -267,8 +263,10 @@ PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& 
     // What no block draws is transparent: the picture box shows through.
     screen.fill(Qt::transparent);
 
-    GifComposer composer(gif.get(), screen, prefill,
-                         GifComposer::kScreensAtThePixelLimit * limits.maxPixels);
+    // The blocks of the first image may hold as many pixels as the largest
+    // picture shown: no more decoding than a picture at the limit costs (a
+    // still made of tiles holds no more than its screen).
+    GifComposer composer(gif.get(), screen, prefill, limits.maxPixels);
     if (const auto error = composer.composeFirstImage()) {
         return {{},
                 *error == kTooMuchData ? picture_failure::tooMuchImageData(size)

@@ -17,8 +17,8 @@ namespace flipbook {
 // of an animation are not read. giflib's error codes give the verdict: data
 // that ends early, LZW codes that stop before the block is full or do not
 // make sense, are "incomplete or damaged". Blocks that together hold more
-// pixels than twenty screens at the limit are refused before they are
-// decoded: a small file could otherwise hold the window for seconds.
+// pixels than the limit are refused before they are decoded, wherever they
+// lie: a small file could otherwise hold the window for seconds.
 PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
                       std::uint8_t prefill);
 

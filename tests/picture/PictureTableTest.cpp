@@ -161,14 +161,14 @@ TEST(PictureLimitTest, ShowsPicturesUpTo100Megapixels)
     EXPECT_EQ(png.image.pixel(4000, 4000), qRgb(10, 200, 30));
 }
 
-// A GIF's blocks are decoded whole wherever they lie, so their pixels are
-// budgeted: twenty screens at the limit, and the block that would pass that
-// is refused before it is decoded.
-TEST(PictureLimitTest, GifBlocksStopAtTwentyScreensAtTheLimit)
+// A GIF's blocks are decoded whole wherever they lie, so together they may
+// hold no more pixels than the limit; the block that would pass it is
+// refused before it is decoded.
+TEST(PictureLimitTest, GifBlocksHoldNoMorePixelsThanTheLimit)
 {
     const PictureLimits limits{.maxPixels = 1000};
-    const QSize screen(40, 25);
-    for (const auto& [blocks, shown] : {std::pair{20, true}, {21, false}}) {
+    const QSize screen(20, 25);
+    for (const auto& [blocks, shown] : {std::pair{2, true}, {3, false}}) {
         SCOPED_TRACE(blocks);
         GifPicture gif{screen, gifTable(2), {}};
         for (int i = 0; i < blocks; ++i) {
@@ -177,7 +177,7 @@ TEST(PictureLimitTest, GifBlocksStopAtTwentyScreensAtTheLimit)
         const PictureLoad load = decodePicture(writeGif(gif), limits);
         EXPECT_EQ(load.succeeded(), shown);
         EXPECT_EQ(load.failure.toStdString(),
-                  shown ? "" : "too large (too much image data for a picture of 40 x 25 pixels)");
+                  shown ? "" : "too large (too much image data for a picture of 20 x 25 pixels)");
     }
 }
 
