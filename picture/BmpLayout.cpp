@@ -126,7 +126,8 @@ std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> byt
     if (layout.width <= 0 || layout.rows == 0) {
         return picture_failure::incompleteOrDamaged();
     }
-    // The pixel limit is far below 2^31 a side, so a size that fits it fits a QSize.
+    // A picture within the limit is far below 2^31 a side and fits a QSize;
+    // one beyond it (a top-down height of -2^31) is told at most 2^31 - 1.
     if (layout.width * layout.rows > limits.maxPixels) {
         return picture_failure::tooLarge(
             QSize(static_cast<int>(std::min<std::int64_t>(layout.width, std::int64_t{INT32_MAX})),
