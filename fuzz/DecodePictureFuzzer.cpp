@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the decoder. Besides the sanitizers' findings it
 // checks the promises the window relies on: a success has a picture, a
-// failure has words, and a picture decoded into recycled memory is the same
-// as one decoded afresh.
+// failure has words, a picture decoded into recycled memory is the same as
+// one decoded afresh, and a picture decoded into buffers filled with other
+// bytes is the same too (no pixel is left unwritten).
 #include "picture/PictureDecoder.h"
 
 #include <cstddef>
@@ -39,5 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const flipbook::PictureLoad second = decoder.decode(bytes);
     require(second.succeeded());
     require(second.image == kept);
+
+    flipbook::PictureDecoder otherFill(kFuzzLimits);
+    otherFill.setPrefill(0xFF);
+    const flipbook::PictureLoad third = otherFill.decode(bytes);
+    require(third.succeeded());
+    require(third.image == kept);
     return 0;
 }

@@ -1,18 +1,29 @@
 // Writes the fuzzer's seed corpus: one small file of each kind the decoder
 // knows, so the fuzzer starts from every path (sampling, progressive and
 // arithmetic coding, restart markers, CMYK, Exif, scan scripts of their own,
-// files without their end marker, Qt's formats).
+// files without their end marker), and every PNG, GIF and BMP layout of the
+// frame-file table.
+#include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/GifWriter.h"
 #include "picture/fixtures/JpegEdits.h"
 #include "picture/fixtures/JpegFixtures.h"
+#include "picture/fixtures/OtherFormatRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 using namespace flipbook::fixtures;
+
+namespace {
+
+// The fuzzer reads no more than this of a file; a larger seed would be cut.
+constexpr qint64 kLargestSeedBytes = 262144;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,14 +62,23 @@ int main(int argc, char** argv)
         {"bmp.bmp", encodeWithQt(small, "BMP")},
         {"gif.gif", encodeQuadrantGif(small)},
     };
-    for (const auto& [name, bytes] : seeds) {
-        QFile file(folder.filePath(QString::fromLatin1(name)));
+    std::vector<std::pair<std::string, QByteArray>> files(seeds.begin(), seeds.end());
+    // The PNG, GIF and BMP rows, good and bad alike, as their tests write them.
+    const FixtureFolder scratch;
+    for (const FrameFileRow& row : otherFormatRows()) {
+        QFile made(row.make(scratch, QString::fromLatin1(row.name)));
+        if (made.size() <= kLargestSeedBytes && made.open(QIODevice::ReadOnly)) {
+            files.emplace_back(std::string("row-") + row.name, made.readAll());
+        }
+    }
+    for (const auto& [name, bytes] : files) {
+        QFile file(folder.filePath(QString::fromStdString(name)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "cannot write %s\n", name);
+            std::fprintf(stderr, "cannot write %s\n", name.c_str());
             return 1;
         }
     }
-    std::printf("%zu seeds in %s\n", seeds.size(), argv[1]);
+    std::printf("%zu seeds in %s\n", files.size(), argv[1]);
     return 0;
 }

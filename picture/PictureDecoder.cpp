@@ -1,8 +1,8 @@
 #include "picture/PictureDecoder.h"
 
 #include "picture/JpegDecoder.h"
+#include "picture/OtherFormats.h"
 #include "picture/PictureFailures.h"
-#include "picture/QtImageDecoder.h"
 
 #include <cstdint>
 #include <span>
@@ -40,7 +40,7 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes)
             static_cast<std::size_t>(bytes.size()));
         return m_jpeg->decode(data, m_limits, m_spare);
     }
-    return decodeWithQt(bytes, m_limits);
+    return decodeOtherFormat(bytes, m_limits, m_prefill);
 }
 
 } // namespace flipbook

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <cstdint>
 #include <memory>
 
 namespace flipbook {
@@ -31,10 +32,16 @@ public:
 
     const PictureLimits& limits() const { return m_limits; }
 
+    // The byte every buffer handed to a PNG, GIF or BMP decoder is filled
+    // with first. Nothing shown depends on it unless a decoder misses a
+    // pixel; the tests vary it to catch any that does.
+    void setPrefill(std::uint8_t byte) { m_prefill = byte; }
+
 private:
     PictureLimits m_limits;
     std::unique_ptr<JpegDecoder> m_jpeg;
     QImage m_spare;
+    std::uint8_t m_prefill = 0;
 };
 
 } // namespace flipbook

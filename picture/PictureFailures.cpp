@@ -44,6 +44,13 @@ QString tooMuchWork(QSize pixels)
         .arg(pixels.height());
 }
 
+QString tooMuchImageData(QSize pixels)
+{
+    return QStringLiteral("too large (too much image data for a picture of %1 x %2 pixels)")
+        .arg(pixels.width())
+        .arg(pixels.height());
+}
+
 QString notEnoughMemory()
 {
     return QStringLiteral("not enough memory to read the file");

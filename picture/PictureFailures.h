@@ -18,6 +18,7 @@ QString tooLarge(QSize pixels);
 QString tooLargeFile(qint64 bytes);
 // A picture whose scans would take too long to decode, each a pass over all of it.
 QString tooMuchWork(QSize pixels);
+QString tooMuchImageData(QSize pixels);
 QString outOfMemory(QSize pixels);
 QString notEnoughMemory();
 

@@ -1,9 +1,12 @@
 // Every kind of thing that can sit at a frame's path, run through the real
 // reading path.
 #include "picture/JpegDecoder.h"
+#include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
+#include "picture/SamePixels.h"
 #include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/FrameFileRows.h"
+#include "picture/fixtures/GifEncoding.h"
 #include "picture/fixtures/GifWriter.h"
 #include "picture/fixtures/JpegEdits.h"
 #include "picture/fixtures/JpegFixtures.h"
@@ -15,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <vector>
 
 namespace flipbook {
 namespace {
@@ -41,12 +45,50 @@ TEST_P(PictureTableTest, ShowsOrFailsAsTheTableSays)
     if (row.shown->colours) {
         EXPECT_TRUE(quadrantsMatch(sampleQuadrants(load.image), *row.shown->colours));
     }
+    if (row.shown->exactly) {
+        EXPECT_TRUE(samePixels(load.image, row.shown->exactly()));
+    }
+}
+
+// A pixel a decoder never writes shows whatever its buffer held before:
+// decoded into buffers filled with 0x00 and with 0xFF, every accepted file
+// must come out the same.
+class PictureDeterminismTest : public ::testing::TestWithParam<FrameFileRow> {};
+
+TEST_P(PictureDeterminismTest, ShowsTheSameWhateverItsBufferHeldBefore)
+{
+    const FrameFileRow& row = GetParam();
+    const FixtureFolder folder;
+    QFile file(row.make(folder, QStringLiteral("M131.jpg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<QImage> shown;
+    for (const std::uint8_t fill : {0x00, 0xFF}) {
+        PictureDecoder decoder;
+        decoder.setPrefill(fill);
+        const PictureLoad load = decoder.decode(bytes);
+        ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
+        shown.push_back(load.image);
+    }
+    EXPECT_TRUE(samePixels(shown[1], shown[0]));
+}
+
+std::string rowName(const ::testing::TestParamInfo<FrameFileRow>& info)
+{
+    return info.param.name;
+}
+
+std::vector<FrameFileRow> shownRows()
+{
+    std::vector<FrameFileRow> rows = frameFileRows();
+    std::erase_if(rows, [](const FrameFileRow& row) { return !row.shown; });
+    return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameFiles, PictureTableTest, ::testing::ValuesIn(frameFileRows()),
-                         [](const ::testing::TestParamInfo<FrameFileRow>& info) {
-                             return std::string(info.param.name);
-                         });
+                         rowName);
+INSTANTIATE_TEST_SUITE_P(ShownFrameFiles, PictureDeterminismTest, ::testing::ValuesIn(shownRows()),
+                         rowName);
 
 // Found by the fuzzer: a decoder kept from one file to the next used the
 // previous file's Huffman tables for a file that has none of its own, so a
@@ -117,6 +159,26 @@ TEST(PictureLimitTest, ShowsPicturesUpTo100Megapixels)
     ASSERT_TRUE(png.succeeded()) << png.failure.toStdString();
     EXPECT_EQ(png.image.size(), bigPng);
     EXPECT_EQ(png.image.pixel(4000, 4000), qRgb(10, 200, 30));
+}
+
+// A GIF's blocks are decoded whole wherever they lie, so together they may
+// hold no more pixels than the limit; the block that would pass it is
+// refused before it is decoded.
+TEST(PictureLimitTest, GifBlocksHoldNoMorePixelsThanTheLimit)
+{
+    const PictureLimits limits{.maxPixels = 1000};
+    const QSize screen(20, 25);
+    for (const auto& [blocks, shown] : {std::pair{2, true}, {3, false}}) {
+        SCOPED_TRACE(blocks);
+        GifPicture gif{screen, gifTable(2), {}};
+        for (int i = 0; i < blocks; ++i) {
+            gif.blocks.push_back(patternBlock(QRect(QPoint(), screen), 2));
+        }
+        const PictureLoad load = decodePicture(writeGif(gif), limits);
+        EXPECT_EQ(load.succeeded(), shown);
+        EXPECT_EQ(load.failure.toStdString(),
+                  shown ? "" : "too large (too much image data for a picture of 20 x 25 pixels)");
+    }
 }
 
 } // namespace

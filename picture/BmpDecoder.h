@@ -1,0 +1,21 @@
+#pragma once
+
+#include "picture/PictureLimits.h"
+#include "picture/PictureLoad.h"
+
+#include <cstdint>
+#include <span>
+
+namespace flipbook {
+
+// Decodes BMP with a reader of our own (no reference library is at hand and
+// Qt's reader hands back pixels it never wrote): every header size, 1 to 32
+// bits a pixel, colour masks, run-length coding, bottom-up and top-down rows.
+// Plain pictures come out as RGB32, or ARGB32 when the file gives an alpha
+// mask; run-length coded ones as ARGB32, the pixels they skip transparent.
+// Pixel data shorter than the headers say, or longer than the file header
+// records, is "incomplete or damaged", as is a run that leaves its row.
+PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+                      std::uint8_t prefill);
+
+} // namespace flipbook

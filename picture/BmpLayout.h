@@ -1,0 +1,58 @@
+#pragma once
+
+#include "picture/PictureLimits.h"
+
+#include <QRgb>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+namespace flipbook {
+
+enum class BmpCoding { Plain, RunLength8, RunLength4 };
+
+// One colour channel of a pixel of 16 or 32 bits: where its bits sit.
+struct BmpChannel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+
+    // The channel of a pixel scaled to 8 bits; a channel without bits is 0.
+    std::uint8_t of(std::uint32_t pixel) const;
+};
+
+// Everything the headers of a BMP say about its pixels, checked against the
+// file: where they are, how they are coded and what colours they stand for.
+struct BmpLayout {
+    std::int64_t width = 0;
+    std::int64_t rows = 0;
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    BmpCoding coding = BmpCoding::Plain;
+    // Red, green, blue and alpha; alpha has bits only where the file gives a
+    // mask for it, and the picture then has an alpha channel.
+    std::array<BmpChannel, 4> channels{};
+    // For 8 bits a pixel and fewer: a colour for every index a pixel can
+    // hold, black for those beyond the file's table.
+    std::vector<QRgb> palette;
+    std::size_t pixelsAt = 0;
+    // The size the file header records for the whole file.
+    std::uint32_t recordedFileSize = 0;
+    // Where an embedded colour profile ends, which may lie after the pixels.
+    std::size_t dataMayEndAt = 0;
+
+    bool hasAlpha() const { return channels[3].mask != 0; }
+    std::int64_t rowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
+};
+
+// Reads the file and info headers, their masks and colour table. Every
+// header size Windows has written (12, 40, 52, 56, 108 and 124 bytes) is
+// read; a depth or coding no BMP has is no picture; headers that do not fit
+// the file are damage; a picture over the limit is refused before anything
+// is allocated for it. A refusal comes back as the words the window shows.
+std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> bytes,
+                                               const PictureLimits& limits);
+
+} // namespace flipbook

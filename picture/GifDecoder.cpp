@@ -1,0 +1,281 @@
+#include "picture/GifDecoder.h"
+
+#include "picture/PictureFailures.h"
+#include "picture/PrefilledImage.h"
+
+#include <QRect>
+#include <algorithm>
+#include <cstring>
+#include <gif_lib.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace flipbook {
+namespace {
+
+struct GifInput {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+// Hands giflib what is left of the bytes; fewer than asked for is how it
+// learns that the file ends early.
+int readInput(GifFileType* gif, GifByteType* out, int count)
+{
+    auto* input = static_cast<GifInput*>(gif->UserData);
+    const std::size_t given =
+        std::min(static_cast<std::size_t>(std::max(count, 0)), input->bytes.size() - input->at);
+    std::memcpy(out, input->bytes.data() + input->at, given);
+    input->at += given;
+    return static_cast<int>(given);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+// giflib's error codes in the words the window shows. A file that does not
+// start as a GIF is no picture; every fault in one that does is damage.
+QString failureFor(int error)
+{
+    switch (error) {
+    case D_GIF_ERR_NOT_GIF_FILE:
+        return picture_failure::notAPicture();
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return picture_failure::notEnoughMemory();
+    default:
+        return picture_failure::incompleteOrDamaged();
+    }
+}
+
+// The rows of a block in the order its data holds them: interlaced blocks
+// come in four passes, every eighth row from the top first.
+std::vector<int> storedRowOrder(int height, bool interlaced)
+{
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) {
+            order.push_back(y);
+        }
+        return order;
+    }
+    constexpr int kStarts[] = {0, 4, 2, 1};
+    constexpr int kSteps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = kStarts[pass]; y < height; y += kSteps[pass]) {
+            order.push_back(y);
+        }
+    }
+    return order;
+}
+
+// A colour index beyond the block's table (or a block with no table at all)
+// has no colour of its own: it shows black, the same on every read.
+QRgb colourOf(const ColorMapObject* table, GifPixelType index)
+{
+    if (table == nullptr || index >= table->ColorCount) {
+        return qRgb(0, 0, 0);
+    }
+    const GifColorType& colour = table->Colors[index];
+    return qRgb(colour.Red, colour.Green, colour.Blue);
+}
+
+// Not one of giflib's codes: the blocks would take more decoding than the
+// budget allows.
+constexpr int kTooMuchData = -1;
+
+class GifComposer {
+public:
+    GifComposer(GifFileType* gif, QImage& screen, std::uint8_t prefill, std::int64_t pixelBudget)
+        : m_gif(gif), m_screen(screen), m_prefill(prefill), m_pixelsLeft(pixelBudget)
+    {}
+
+    // Reads records up to the end of the first image, drawing each block
+    // onto the screen. Returns the giflib error that stopped it, if any.
+    std::optional<int> composeFirstImage()
+    {
+        for (;;) {
+            GifRecordType record = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(m_gif, &record) == GIF_ERROR) {
+                return m_gif->Error;
+            }
+            switch (record) {
+            case EXTENSION_RECORD_TYPE:
+                if (const auto error = readExtension()) {
+                    return error;
+                }
+                break;
+            case IMAGE_DESC_RECORD_TYPE: {
+                if (const auto error = drawBlock()) {
+                    return error;
+                }
+                m_drewABlock = true;
+                // A pause ends the first image: what follows is the next frame.
+                if (m_control.DelayTime > 0) {
+                    return std::nullopt;
+                }
+                m_control = noControl();
+                break;
+            }
+            case TERMINATE_RECORD_TYPE:
+                return std::nullopt;
+            default:
+                return D_GIF_ERR_WRONG_RECORD;
+            }
+        }
+    }
+
+    bool drewABlock() const { return m_drewABlock; }
+
+private:
+    static GraphicsControlBlock noControl()
+    {
+        return {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    }
+
+    std::optional<int> readExtension()
+    {
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(m_gif, &code, &block) == GIF_ERROR) {
+            return m_gif->Error;
+        }
+        if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
+            DGifExtensionToGCB(block[0], block + 1, &m_control) == GIF_ERROR) {
+            return D_GIF_ERR_IMAGE_DEFECT;
+        }
+        while (block != nullptr) {
+            if (DGifGetExtensionNext(m_gif, &block) == GIF_ERROR) {
+                return m_gif->Error;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> drawBlock()
+    {
+        if (DGifGetImageHeader(m_gif) == GIF_ERROR) {
+            return m_gif->Error;
+        }
+        const GifImageDesc& block = m_gif->Image;
+        // Every pixel of a block is decoded, on the screen or not; a few
+        // kilobytes of codes can stand for billions of them.
+        const std::int64_t blockPixels = std::int64_t{block.Width} * block.Height;
+        if (blockPixels > m_pixelsLeft) {
+            return kTooMuchData;
+        }
+        m_pixelsLeft -= blockPixels;
+        const ColorMapObject* table = block.ColorMap != nullptr ? block.ColorMap : m_gif->SColorMap;
+        const QRect area(block.Left, block.Top, block.Width, block.Height);
+        // Restoring "to previous" needs what lay under the block before it.
+        const QRect shown = area.intersected(m_screen.rect());
+        const QImage underneath =
+            m_control.DisposalMode == DISPOSE_PREVIOUS ? m_screen.copy(shown) : QImage();
+
+        std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(block.Width, 0)),
+                                       m_prefill);
+        for (const int row : storedRowOrder(block.Height, block.Interlace)) {
+            if (DGifGetLine(m_gif, line.data(), block.Width) == GIF_ERROR) {
+                return m_gif->Error;
+            }
+            drawLine(line, area.left(), area.top() + row, table);
+        }
+
+        if (m_control.DelayTime == 0) {
+            dispose(shown, underneath);
+        }
+        return std::nullopt;
+    }
+
+    void drawLine(const std::vector<GifPixelType>& line, int left, int y,
+                  const ColorMapObject* table)
+    {
+        // The parts of a block outside the logical screen are not shown.
+        if (y < 0 || y >= m_screen.height()) {
+            return;
+        }
+        auto* out = reinterpret_cast<QRgb*>(m_screen.scanLine(y));
+        const int from = std::max(0, -left);
+        const int to = std::min(static_cast<int>(line.size()), m_screen.width() - left);
+        for (int x = from; x < to; ++x) {
+            const GifPixelType index = line[static_cast<std::size_t>(x)];
+            if (index != m_control.TransparentColor) {
+                out[left + x] = colourOf(table, index);
+            }
+        }
+    }
+
+    // What a block asks to leave behind before the next block of the same
+    // image is drawn.
+    void dispose(const QRect& shown, const QImage& underneath)
+    {
+        if (shown.isEmpty()) {
+            return;
+        }
+        if (m_control.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = shown.top(); y <= shown.bottom(); ++y) {
+                auto* out = reinterpret_cast<QRgb*>(m_screen.scanLine(y));
+                std::fill(out + shown.left(), out + shown.right() + 1, QRgb{0});
+            }
+        } else if (m_control.DisposalMode == DISPOSE_PREVIOUS) {
+            for (int y = 0; y < shown.height(); ++y) {
+                std::memcpy(m_screen.scanLine(shown.top() + y) + shown.left() * 4,
+                            underneath.constScanLine(y),
+                            static_cast<std::size_t>(shown.width()) * 4);
+            }
+        }
+    }
+
+    GifFileType* m_gif;
+    QImage& m_screen;
+    std::uint8_t m_prefill;
+    std::int64_t m_pixelsLeft;
+    // The control extension read last, which applies to the next block only.
+    GraphicsControlBlock m_control = noControl();
+    bool m_drewABlock = false;
+};
+
+} // namespace
+
+PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+                      std::uint8_t prefill)
+{
+    GifInput input{bytes};
+    int openError = D_GIF_SUCCEEDED;
+    const GifFile gif(DGifOpen(&input, readInput, &openError));
+    if (!gif) {
+        return {{}, failureFor(openError)};
+    }
+    const QSize size(gif->SWidth, gif->SHeight);
+    if (size.isEmpty()) {
+        return {{}, picture_failure::notAPicture()};
+    }
+    if (!limits.fits(size)) {
+        return {{}, picture_failure::tooLarge(size)};
+    }
+    QImage screen = prefilledImage(size, QImage::Format_ARGB32, prefill);
+    if (screen.isNull()) {
+        return {{}, picture_failure::outOfMemory(size)};
+    }
+    // What no block draws is transparent: the picture box shows through.
+    screen.fill(Qt::transparent);
+
+    // The blocks of the first image may hold as many pixels as the largest
+    // picture shown: no more decoding than a picture at the limit costs (a
+    // still made of tiles holds no more than its screen).
+    GifComposer composer(gif.get(), screen, prefill, limits.maxPixels);
+    if (const auto error = composer.composeFirstImage()) {
+        return {{},
+                *error == kTooMuchData ? picture_failure::tooMuchImageData(size)
+                                       : failureFor(*error)};
+    }
+    if (!composer.drewABlock()) {
+        return {{}, picture_failure::notAPicture()};
+    }
+    return {std::move(screen), {}};
+}
+
+} // namespace flipbook

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "picture/PictureLimits.h"
+#include "picture/PictureLoad.h"
+
+#include <cstdint>
+#include <span>
+
+namespace flipbook {
+
+// Decodes PNG with libpng, every colour type and bit depth to 8 bits a
+// channel: RGB32 when the file has no transparency, ARGB32 when it has an
+// alpha channel or a tRNS chunk. The library gives every verdict: a checksum
+// (CRC or zlib) that fails, compressed data that stops early and a file cut
+// anywhere before its end chunk are "incomplete or damaged". The size in the
+// header is checked against the limit before any pixel memory is taken.
+// Ancillary chunks are skipped unread, so a huge text or profile chunk costs
+// only its checksum; gamma and colour profiles are not applied.
+PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+                      std::uint8_t prefill);
+
+} // namespace flipbook
