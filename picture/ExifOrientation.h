@@ -25,8 +25,8 @@ bool isExifPayload(std::span<const std::uint8_t> app1Payload);
 // Reads the orientation tag from the payload of a JPEG APP1 segment ("Exif\0\0"
 // and a TIFF structure). Every offset comes from the file, so each is checked
 // against the payload. The value may be stored as a SHORT, as the standard
-// says, or as a LONG, as some cameras write it. Anything missing, out of range or malformed reads as
-// Normal rather than failing the picture.
+// says, or as a LONG, as some cameras write it. Anything missing, out of range or malformed reads
+// as Normal rather than failing the picture.
 ExifOrientation readExifOrientation(std::span<const std::uint8_t> app1Payload);
 
 // Whether showing the picture upright swaps its width and height.

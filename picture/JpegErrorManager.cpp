@@ -1,8 +1,7 @@
 #include "picture/JpegErrorManager.h"
 
-#include <jerror.h>
-
 #include <cstddef>
+#include <jerror.h>
 
 namespace flipbook {
 namespace {

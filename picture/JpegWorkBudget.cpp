@@ -15,8 +15,7 @@ void monitorProgress(j_common_ptr common)
     for (int i = 0; i < info->comps_in_scan; ++i) {
         budget.componentsScanned |= std::uint32_t{1} << info->cur_comp_info[i]->component_index;
     }
-    const std::int64_t pixels =
-        std::int64_t{info->image_width} * std::int64_t{info->image_height};
+    const std::int64_t pixels = std::int64_t{info->image_width} * std::int64_t{info->image_height};
     if (pixels > 0 && budget.scansBegun > budget.allowedPixelScans / pixels) {
         budget.errors->stopDecoding(JpegStop::TooMuchWork);
     }

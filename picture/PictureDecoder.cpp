@@ -1,8 +1,8 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/JpegDecoder.h"
 #include "picture/PictureFailures.h"
 #include "picture/QtImageDecoder.h"
-#include "picture/JpegDecoder.h"
 
 #include <cstdint>
 #include <span>
@@ -14,6 +14,16 @@ bool startsLikeJpeg(QByteArrayView bytes)
 {
     return bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
            static_cast<std::uint8_t>(bytes[1]) == 0xD8;
+}
+
+// A decoder that always decodes all of the picture says so here once.
+PictureLoad wholePicture(PictureLoad load)
+{
+    if (load.succeeded()) {
+        load.size = load.image.size();
+        load.origin = {};
+    }
+    return load;
 }
 
 } // namespace
@@ -29,7 +39,7 @@ PictureDecoder::PictureDecoder(const PictureLimits& limits)
 
 PictureDecoder::~PictureDecoder() = default;
 
-PictureLoad PictureDecoder::decode(QByteArrayView bytes)
+PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRect>& view)
 {
     if (bytes.isEmpty()) {
         return {{}, picture_failure::notAPicture()};
@@ -38,9 +48,9 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes)
         const std::span<const std::uint8_t> data(
             reinterpret_cast<const std::uint8_t*>(bytes.data()),
             static_cast<std::size_t>(bytes.size()));
-        return m_jpeg->decode(data, m_limits, m_spare);
+        return m_jpeg->decode(data, m_limits, m_spare, view);
     }
-    return decodeWithQt(bytes, m_limits);
+    return wholePicture(decodeWithQt(bytes, m_limits));
 }
 
 } // namespace flipbook

@@ -37,7 +37,7 @@ TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize)
 
     DecodeLimit limit;
     PictureReader reader;
-    QImage shown;
+    PictureLoad shown;
     std::vector<double> ticks, limits, readers, repaints, beyondReader;
 
     for (int sample = -kWarmUpTicks; sample < frameSize.samples;) {
@@ -56,7 +56,7 @@ TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize)
             if (!load.succeeded()) {
                 throw std::runtime_error(load.failure.toStdString());
             }
-            reader.recycle(std::exchange(shown, std::move(load.image)));
+            reader.recycle(std::exchange(shown, std::move(load)));
         });
         if (sample >= 0) {
             ticks.push_back(tick->wholeMs);

@@ -75,7 +75,7 @@ TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
         if (load.succeeded() && load.image != pictures[0] && load.image != pictures[1]) {
             ++wrong;
         }
-        reader.recycle(std::move(load.image));
+        reader.recycle(std::move(load));
     }
     stop = true;
     writer.join();

@@ -55,7 +55,7 @@ TEST_F(Form1LayoutTest, InitialTextsAndSilentTimer)
     EXPECT_EQ(child<QLabel>(window, "Label3").text(), "Fast      Slow");
     EXPECT_EQ(child<QPushButton>(window, "Command1").text(), "Start");
     EXPECT_EQ(child<QPushButton>(window, "Command2").text(), "End");
-    EXPECT_TRUE(child<PictureBox>(window, "Picture1").picture().isNull());
+    EXPECT_TRUE(child<PictureBox>(window, "Picture1").frame().image.isNull());
 
     const auto& timer = child<QTimer>(window, "Timer1");
     EXPECT_FALSE(timer.isActive());
@@ -155,7 +155,7 @@ TEST_F(Form1LayoutTest, LargePictureLiesBeneathEveryOtherControl)
     auto& picture = child<PictureBox>(window, "Picture1");
     QImage huge(900, 700, QImage::Format_RGB32);
     huge.fill(Qt::black);
-    picture.replacePicture(huge);
+    picture.replacePicture({huge});
     EXPECT_EQ(picture.pos(), QPoint(8, 48));
 
     for (const char* name : {"Command1", "Command2", "HScroll1", "Label1", "Label2", "Label3"}) {

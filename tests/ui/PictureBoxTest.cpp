@@ -64,10 +64,10 @@ protected:
 
 TEST_F(PictureBoxOnScreen, EveryNewFrameReachesTheScreenAllAroundAControlLyingOnIt)
 {
-    box->replacePicture(solid({200, 150}, Qt::red));
+    box->replacePicture({solid({200, 150}, Qt::red)});
     settle();
     const QColor border = onScreen({9, 49});
-    box->replacePicture(solid({200, 150}, Qt::blue));
+    box->replacePicture({solid({200, 150}, Qt::blue)});
     settle();
 
     // Left of, right of, under and far from the label on top, then the label
@@ -85,18 +85,18 @@ TEST_F(PictureBoxOnScreen, EveryNewFrameReachesTheScreenAllAroundAControlLyingOn
 // it again, or the old frame would show through the new one.
 TEST_F(PictureBoxOnScreen, SeeThroughPictureShowsTheWindowBackgroundNotTheFrameBefore)
 {
-    box->replacePicture(solid({200, 150}, Qt::red));
+    box->replacePicture({solid({200, 150}, Qt::red)});
     settle();
-    box->replacePicture(solid({200, 150}, QColor(0, 0, 255, 0), QImage::Format_ARGB32));
+    box->replacePicture({solid({200, 150}, QColor(0, 0, 255, 0), QImage::Format_ARGB32)});
     settle();
     EXPECT_EQ(onScreen({100, 120}), kBackground);
 }
 
 TEST_F(PictureBoxOnScreen, SmallerPictureShrinksTheBoxAndUncoversTheWindow)
 {
-    box->replacePicture(solid({200, 150}, Qt::red));
+    box->replacePicture({solid({200, 150}, Qt::red)});
     settle();
-    box->replacePicture(solid({100, 80}, Qt::blue));
+    box->replacePicture({solid({100, 80}, Qt::blue)});
     settle();
     EXPECT_EQ(onScreen({50, 100}), QColor(Qt::blue));
     EXPECT_EQ(onScreen({180, 180}), kBackground);
@@ -108,7 +108,7 @@ TEST_F(PictureBoxOnScreen, SmallerPictureShrinksTheBoxAndUncoversTheWindow)
 TEST(PictureBoxPainting, OpaquePictureAndBorderCoverEveryPixelOfTheBox)
 {
     PictureBox box;
-    box.replacePicture(solid({120, 90}, QColor(40, 80, 120)));
+    box.replacePicture({solid({120, 90}, QColor(40, 80, 120))});
     ASSERT_TRUE(box.testAttribute(Qt::WA_OpaquePaintEvent));
 
     QImage painted(box.size(), QImage::Format_ARGB32_Premultiplied);
