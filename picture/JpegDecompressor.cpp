@@ -101,10 +101,15 @@ void JpegDecompressor::readRegionRows(const JpegRegion& region, std::uint8_t* fi
     // as the picture's edge: a pixel next to either end is interpolated
     // towards a copy of the last chroma sample instead of its real neighbour.
     // One column more on each side, where the picture has one, keeps every
-    // pixel of the region as the whole picture's decode has it.
+    // pixel of the region as the whole picture's decode has it. And a crop
+    // that leaves a component fewer than two samples a row makes the library
+    // choose a plainer upsampler for it, so the crop is never narrower than
+    // two samples of the most subsampled component.
     const auto left = static_cast<JDIMENSION>(std::max(region.x - kEdgeColumns, 0));
-    const auto right = std::min<JDIMENSION>(
-        static_cast<JDIMENSION>(region.x + region.width + kEdgeColumns), m_info.output_width);
+    const auto narrowest = static_cast<JDIMENSION>(2 * m_info.max_h_samp_factor);
+    const JDIMENSION right = std::min(
+        std::max(static_cast<JDIMENSION>(region.x + region.width + kEdgeColumns), left + narrowest),
+        m_info.output_width);
     JDIMENSION cropLeft = left;
     JDIMENSION cropWidth = right - left;
     jpeg_crop_scanline(&m_info, &cropLeft, &cropWidth);
