@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed corpus: one small file of each kind the decoder
 // knows, so the fuzzer starts from every path (sampling, progressive and
-// arithmetic coding, restart markers, CMYK, Exif, repairs, Qt's formats).
+// arithmetic coding, restart markers, CMYK, Exif, scan scripts of their own,
+// files without their end marker, Qt's formats).
 #include "picture/fixtures/GifWriter.h"
 #include "picture/fixtures/JpegEdits.h"
 #include "picture/fixtures/JpegFixtures.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv)
         {"cmyk.jpg", compressAdobeCmykJpeg(small)},
         {"exif-6.jpg", withExifOrientation(baseline, 6)},
         {"exif-8-big-endian.jpg", withExifOrientation(baseline, 8, true)},
+        {"exif-6-long.jpg", withExifOrientation(baseline, 6, false, true)},
+        {"non-interleaved.jpg", compressWithScans(small, false, {{{0}}, {{1}}, {{2}}})},
+        {"one-coefficient-scans.jpg", compressWithScans(small, true, oneCoefficientScans(2))},
+        {"same-component-ids.jpg", withSameComponentIds(baseline, 1)},
+        {"progressive-no-end-marker.jpg",
+         withoutEndMarker(compressJpeg(small, {.progressive = true}))},
         {"no-end-marker.jpg", withoutEndMarker(baseline)},
         {"stray-bytes.jpg", withStrayBytesBetweenSegments(baseline)},
         {"jfif-3.jpg", withJfifMajorVersion(baseline, 3)},

@@ -6,11 +6,6 @@
 namespace flipbook {
 namespace {
 
-// Real files carry a byte or two of an encoder's padding after their last
-// scan; anything more, or anywhere else, is part of the picture gone astray:
-// a scan whose marker was overwritten, or a table shifted by inserted bytes.
-constexpr int kPaddingBeforeEndMarker = 2;
-
 JpegErrorManager& managerOf(j_common_ptr info)
 {
     return *reinterpret_cast<JpegErrorManager*>(info->err);
@@ -59,19 +54,10 @@ void emitMessage(j_common_ptr info, int level)
         return;
     }
     JpegErrorManager& errors = managerOf(info);
-    const jpeg_error_mgr& message = errors.manager;
-    switch (message.msg_code) {
+    switch (errors.manager.msg_code) {
     case JWRN_JPEG_EOF:
         errors.ranOut = true;
         return;
-    case JWRN_EXTRANEOUS_DATA: {
-        const int count = message.msg_parm.i[0];
-        const int marker = message.msg_parm.i[1];
-        if (marker == JPEG_EOI && count <= kPaddingBeforeEndMarker) {
-            return;
-        }
-        errors.stopDecoding(JpegStop::Damaged);
-    }
     // Header fields the decoder reads past, deciding as the standard says:
     // an unknown JFIF revision or Adobe transform, or a sequential scan that
     // names coefficient bands. The picture itself is untouched by them.
@@ -82,7 +68,12 @@ void emitMessage(j_common_ptr info, int level)
         return;
     default:
         // Corrupt data of any kind: a bad Huffman or arithmetic code, a
-        // marker hit inside a scan, a lost restart, an impossible progression.
+        // marker hit inside a scan, a lost restart, an impossible progression,
+        // and bytes that belong to no segment. Those are part of the picture
+        // gone astray (a scan whose marker was overwritten, a table shifted
+        // by inserted bytes); the few bytes of padding an encoder may leave
+        // after its last scan the decoder reads with the scan and never
+        // reports.
         errors.stopDecoding(JpegStop::Damaged);
     }
 }

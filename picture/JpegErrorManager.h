@@ -9,11 +9,14 @@ namespace flipbook {
 // Why a decode ended before its picture was whole.
 enum class JpegStop {
     None,
-    // The bytes are not a picture the decoder can show: damaged, cut, or
-    // using a part of the standard it does not have.
+    // Cut, or damaged anywhere from its headers to its last scan.
     Damaged,
+    // A part of the standard the library was built without (12-bit samples,
+    // lossless frames, hierarchical ones).
     Unsupported,
+    // Tables alone, without a frame.
     NoPicture,
+    // More pixels than the limit, or than the library takes.
     TooLarge,
     OutOfMemory,
     // The work budget ran out (see JpegWorkBudget).

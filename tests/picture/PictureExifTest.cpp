@@ -53,6 +53,21 @@ INSTANTIATE_TEST_SUITE_P(AllEight, PictureOrientationTest,
                                            OrientationRow{7, false, {W, G, B, R}},
                                            OrientationRow{8, true, {G, W, R, B}}));
 
+// Some cameras store the tag as a LONG; the picture must turn all the same.
+TEST(PictureOrientationLongTest, TurnsThePictureStoredAsLong)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const QByteArray jpeg = withExifOrientation(
+            compressJpeg(quadrantPicture(kStored), {.sampling = Sampling::S444}), 8, bigEndian,
+            true);
+        const PictureLoad load = decodePicture(jpeg);
+        ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
+        EXPECT_EQ(load.image.size(), kStored.transposed());
+        EXPECT_TRUE(quadrantsMatch(sampleQuadrants(load.image), {G, W, R, B}));
+    }
+}
+
 struct ExifRow {
     const char* name;
     QByteArray tiff;
@@ -82,7 +97,14 @@ std::vector<ExifRow> exifRows()
          ExifOrientation::Normal},
         {"EntryCountPastTheEnd", edited(good.left(34), 8, QByteArray("\xFF\xFF", 2)),
          ExifOrientation::Rotate90},
-        {"NotAShort", edited(good, 24, QByteArray("\x04\x00", 2)), ExifOrientation::Normal},
+        {"Long", tiffWithOrientation(6, false, true), ExifOrientation::Rotate90},
+        {"LongBigEndian", tiffWithOrientation(8, true, true), ExifOrientation::Rotate270},
+        // The high half of a LONG must be zero too: 6 + 65536 is no orientation.
+        {"LongOutOfRange",
+         edited(tiffWithOrientation(6, false, true), 32, QByteArray("\x01\x00", 2)),
+         ExifOrientation::Normal},
+        {"NeitherShortNorLong", edited(good, 24, QByteArray("\x05\x00", 2)),
+         ExifOrientation::Normal},
         {"ValueZero", edited(good, 30, QByteArray("\x00\x00", 2)), ExifOrientation::Normal},
         {"ValueNine", edited(good, 30, QByteArray("\x09\x00", 2)), ExifOrientation::Normal},
     };

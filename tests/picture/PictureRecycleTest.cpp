@@ -39,7 +39,7 @@ protected:
     FixtureFolder folder;
     QString red = folder.write("red.jpg", compressJpeg(plainPicture(qRgb(255, 0, 0))));
     QString blue = folder.write("blue.jpg", compressJpeg(plainPicture(qRgb(0, 0, 255))));
-    // Whole in structure, so the decoder itself runs into the damage midway.
+    // Every marker in place, so the decoder itself runs into the damage midway.
     QString damaged =
         folder.write("damaged.jpg", withGarbledScanData(compressJpeg(quadrantPicture(kSize))));
 };

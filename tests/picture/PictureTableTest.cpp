@@ -1,5 +1,6 @@
 // Every kind of thing that can sit at a frame's path, run through the real
 // reading path.
+#include "picture/JpegDecoder.h"
 #include "picture/PictureReader.h"
 #include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/FrameFileRows.h"
@@ -65,6 +66,30 @@ TEST(PictureSequenceTest, AFrameDecodesAloneWhateverCameBefore)
 
     ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
     EXPECT_EQ(load.image, decodePicture(tableless).image);
+}
+
+// A file of hundreds of nearly empty scans costs a pass over the whole
+// picture for each; the decoder must give up once the budget is spent, not
+// after decoding them all. Counted in scans begun, since the time it takes
+// depends on the machine.
+TEST(PictureWorkBudgetTest, StopsAManyScanFileOnceItsBudgetIsSpent)
+{
+    const QByteArray jpeg = manyScanJpeg();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(jpeg.data()),
+                                              static_cast<std::size_t>(jpeg.size()));
+    const PictureLimits limits;
+    const std::int64_t pixels = std::int64_t{kManyScanSize.width()} * kManyScanSize.height();
+    const int scansInFile = 1 + 63 * kManyScanBitLevels;
+    const auto scansAllowed =
+        static_cast<int>(JpegDecoder::kScansAtThePixelLimit * limits.maxPixels / pixels);
+    ASSERT_LT(scansAllowed, scansInFile) << "the fixture must overrun the budget";
+
+    JpegDecoder decoder;
+    QImage spare;
+    const PictureLoad load = decoder.decode(bytes, limits, spare);
+
+    EXPECT_FALSE(load.succeeded());
+    EXPECT_EQ(decoder.lastScansBegun(), scansAllowed + 1);
 }
 
 // The largest pictures the program promises to show, at the edge of the
