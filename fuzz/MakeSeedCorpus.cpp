@@ -1,7 +1,8 @@
 // Writes the fuzzer's seed corpus: one small file of each kind the decoder
 // knows, so the fuzzer starts from every path (sampling, progressive and
 // arithmetic coding, restart markers, CMYK, Exif, scan scripts of their own,
-// files without their end marker, Qt's formats).
+// files without their end marker, Qt's formats). Each file comes after the
+// view the fuzzer decodes it for: a part off the corner, crossing block edges.
 #include "picture/fixtures/GifWriter.h"
 #include "picture/fixtures/JpegEdits.h"
 #include "picture/fixtures/JpegFixtures.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
         {"exif-6-long.jpg", withExifOrientation(baseline, 6, false, true)},
         {"non-interleaved.jpg", compressWithScans(small, false, {{{0}}, {{1}}, {{2}}})},
         {"one-coefficient-scans.jpg", compressWithScans(small, true, oneCoefficientScans(2))},
+        {"progressive-dc-only.jpg", compressWithScans(small, false, {{{0, 1, 2}, 0, 0, 0, 0}})},
         {"same-component-ids.jpg", withSameComponentIds(baseline, 1)},
         {"progressive-no-end-marker.jpg",
          withoutEndMarker(compressJpeg(small, {.progressive = true}))},
@@ -51,10 +53,12 @@ int main(int argc, char** argv)
         {"bmp.bmp", encodeWithQt(small, "BMP")},
         {"gif.gif", encodeQuadrantGif(small)},
     };
+    // Left 3, top 2, 9 by 7 pixels, as the fuzzer reads its first four bytes.
+    const QByteArray view("\x03\x02\x09\x07", 4);
     for (const auto& [name, bytes] : seeds) {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size()) {
+            file.write(view + bytes) != view.size() + bytes.size()) {
             std::fprintf(stderr, "cannot write %s\n", name);
             return 1;
         }

@@ -105,11 +105,22 @@ void JpegDecompressor::readRegionRows(const JpegRegion& region, std::uint8_t* fi
     // that leaves a component fewer than two samples a row makes the library
     // choose a plainer upsampler for it, so the crop is never narrower than
     // two samples of the most subsampled component.
-    const auto left = static_cast<JDIMENSION>(std::max(region.x - kEdgeColumns, 0));
+    //
+    // A progressive picture whose coefficients are not all there is smoothed
+    // block by block from its neighbours' DC values, and the library takes
+    // the ends of a cropped row for the picture's edge there too: such a
+    // picture is decoded the whole width (its rows are still skipped).
+    const bool smoothed =
+        m_info.progressive_mode && m_info.do_block_smoothing && !everyCoefficientComplete();
+    auto left = static_cast<JDIMENSION>(std::max(region.x - kEdgeColumns, 0));
     const auto narrowest = static_cast<JDIMENSION>(2 * m_info.max_h_samp_factor);
-    const JDIMENSION right = std::min(
+    JDIMENSION right = std::min(
         std::max(static_cast<JDIMENSION>(region.x + region.width + kEdgeColumns), left + narrowest),
         m_info.output_width);
+    if (smoothed) {
+        left = 0;
+        right = m_info.output_width;
+    }
     JDIMENSION cropLeft = left;
     JDIMENSION cropWidth = right - left;
     jpeg_crop_scanline(&m_info, &cropLeft, &cropWidth);
@@ -213,21 +224,26 @@ JpegStop JpegDecompressor::decodeInto(const JpegRegion& region, std::uint8_t* fi
     return JpegStop::None;
 }
 
+bool JpegDecompressor::everyCoefficientComplete() const
+{
+    // Per component and coefficient, the lowest bit a scan has delivered so
+    // far, -1 for none: complete means every band down to bit 0.
+    for (int c = 0; c < m_info.num_components; ++c) {
+        const int* bits = m_info.coef_bits[c];
+        if (!std::all_of(bits, bits + kCoefficientsPerBlock, [](int b) { return b == 0; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool JpegDecompressor::everyComponentComplete() const
 {
     if (m_info.output_scanline < m_info.output_height) {
         return false;
     }
     if (m_info.progressive_mode) {
-        // Per component and coefficient, the lowest bit a scan has delivered
-        // so far, -1 for none: complete means every band down to bit 0.
-        for (int c = 0; c < m_info.num_components; ++c) {
-            const int* bits = m_info.coef_bits[c];
-            if (!std::all_of(bits, bits + kCoefficientsPerBlock, [](int b) { return b == 0; })) {
-                return false;
-            }
-        }
-        return true;
+        return everyCoefficientComplete();
     }
     const std::uint32_t all = (std::uint32_t{1} << m_info.num_components) - 1;
     return m_budget.componentsScanned == all;

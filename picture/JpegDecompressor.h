@@ -81,6 +81,7 @@ private:
                         std::ptrdiff_t bytesPerRow);
     void readSavedMarkers();
     bool everyComponentComplete() const;
+    bool everyCoefficientComplete() const;
 
     jpeg_decompress_struct m_info{};
     JpegErrorManager m_errors;

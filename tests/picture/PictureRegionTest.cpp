@@ -45,6 +45,14 @@ std::vector<EncodingRow> encodingRows()
         {"Progressive422",
          compressJpeg(detailed, {.sampling = Sampling::S422, .progressive = true})},
         {"Restarts420", compressJpeg(detailed, {.restartRows = 1})},
+        // Coefficients the scans never refine: the library smooths such
+        // blocks from their neighbours, found by the fuzzer.
+        {"ProgressiveDcOnly", compressWithScans(detailed, false, {{{0, 1, 2}, 0, 0, 0, 0}})},
+        {"ProgressiveCoarseAc", compressWithScans(detailed, false,
+                                                  {{{0, 1, 2}, 0, 0, 0, 0},
+                                                   {{0}, 1, 63, 0, 2},
+                                                   {{1}, 1, 63, 0, 2},
+                                                   {{2}, 1, 63, 0, 2}})},
         {"AdobeCmyk", compressAdobeCmykJpeg(detailed)},
         {"Rotated90", withExifOrientation(compressJpeg(detailed), 6)},
         {"Rotated180", withExifOrientation(compressJpeg(detailed), 3)},
