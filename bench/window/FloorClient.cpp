@@ -11,6 +11,7 @@
 // per 10 s of play.
 
 #include "BenchSettings.h"
+#include "ProcessCpu.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,7 +25,6 @@
 #include <stdexcept>
 #include <string>
 #include <sys/ipc.h>
-#include <sys/resource.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
@@ -36,14 +36,6 @@ namespace {
 // Where the program's picture box shows a picture's top-left pixel.
 constexpr int kPictureLeft = 10;
 constexpr int kPictureTop = 50;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double monotonicSeconds()
 {
@@ -128,6 +120,8 @@ private:
     XImage* m_image = nullptr;
 };
 
+using flipbook::bench::processCpuSeconds;
+
 int play(const std::string& folder, int periodMs, int playMs)
 {
     const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
@@ -160,7 +154,7 @@ int play(const std::string& folder, int periodMs, int playMs)
     XImage* image = shared.image();
     const GC gc = DefaultGC(d, screen);
 
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = processCpuSeconds();
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
     const double end = monotonicSeconds() + playMs / 1000.0;
@@ -186,7 +180,7 @@ int play(const std::string& folder, int periodMs, int playMs)
             XNextEvent(d, &event);
         }
     }
-    std::printf("%.4f\n", (cpuSeconds() - cpuBefore) * 10'000.0 / playMs);
+    std::printf("%.4f\n", (processCpuSeconds() - cpuBefore) * 10'000.0 / playMs);
     return 0;
 }
 

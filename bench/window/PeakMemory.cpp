@@ -2,6 +2,7 @@
 
 #include "BenchSettings.h"
 #include "BenchWindow.h"
+#include "ProcessCpu.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,20 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <sys/resource.h>
 
 namespace flipbook::bench {
 namespace {
 
 constexpr int kChildTimeoutMs = 120'000;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // The high-water mark of this process's own memory. getrusage's ru_maxrss will
 // not do: Linux carries it over an exec, so a child would report its parent's.
@@ -60,12 +52,12 @@ double cpuSecondsWhile(const QString& what, const QString& frameFolder, QSize wi
         window.resize(windowSize);
         window.show();
         QCoreApplication::processEvents();
-        const double before = cpuSeconds();
+        const double before = processCpuSeconds();
         idle(playMs);
-        return cpuSeconds() - before;
+        return processCpuSeconds() - before;
     }
     BenchWindow window(frameFolder, windowSize);
-    const double before = cpuSeconds();
+    const double before = processCpuSeconds();
     if (what == QLatin1String("window")) {
         idle(playMs);
     } else {
@@ -73,7 +65,7 @@ double cpuSecondsWhile(const QString& what, const QString& frameFolder, QSize wi
         window.setSpeed(kFastestSpeedValue);
         window.play(playMs);
     }
-    return cpuSeconds() - before;
+    return processCpuSeconds() - before;
 }
 
 } // namespace
