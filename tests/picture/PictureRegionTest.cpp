@@ -45,6 +45,9 @@ std::vector<EncodingRow> encodingRows()
         {"Progressive422",
          compressJpeg(detailed, {.sampling = Sampling::S422, .progressive = true})},
         {"Restarts420", compressJpeg(detailed, {.restartRows = 1})},
+        {"Arithmetic420", compressJpeg(detailed, {.arithmetic = true})},
+        {"ArithmeticProgressive",
+         compressJpeg(detailed, {.progressive = true, .arithmetic = true})},
         // Coefficients the scans never refine: the library smooths such
         // blocks from their neighbours, found by the fuzzer.
         {"ProgressiveDcOnly", compressWithScans(detailed, false, {{{0, 1, 2}, 0, 0, 0, 0}})},
@@ -163,6 +166,8 @@ std::vector<DamageRow> damageRows()
         {"CutJustBeforeTheEnd", cutInsideLastScan(baseline, 0.995)},
         {"StrayMarkerAtThreeQuarters", withStrayMarkerInLastScan(baseline, 0.75)},
         {"GreyCutAtThreeQuarters", cutInsideLastScan(grey, 0.75)},
+        {"ArithmeticCutAtThreeQuarters",
+         cutInsideLastScan(compressJpeg(tall, {.arithmetic = true}), 0.75)},
         {"ProgressiveCutInItsLastScan",
          cutInsideLastScan(compressJpeg(tall, {.progressive = true}), 0.5)},
     };
