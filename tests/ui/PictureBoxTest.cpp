@@ -102,6 +102,24 @@ TEST_F(PictureBoxOnScreen, SmallerPictureShrinksTheBoxAndUncoversTheWindow)
     EXPECT_EQ(onScreen({180, 180}), kBackground);
 }
 
+// When the part of the picture that comes into view cannot be decoded from
+// the kept bytes (only memory can fail there, since they were judged whole
+// when read), that part shows the box's own background, never stale pixels,
+// and what the box holds stays as it was.
+TEST_F(PictureBoxOnScreen, UndecodablePartComingIntoViewShowsTheBackground)
+{
+    const QImage part = solid({120, 60}, Qt::red);
+    box->replacePicture({part, {}, QSize(300, 200), {}, QByteArray("not a picture any more")});
+    settle();
+
+    const QColor background = box->palette().button().color();
+    EXPECT_EQ(onScreen({50, 80}), QColor(Qt::red));
+    EXPECT_EQ(onScreen({250, 200}), background);
+    EXPECT_EQ(onScreen({50, 200}), background);
+    EXPECT_EQ(box->frame().image, part);
+    EXPECT_EQ(box->frame().part(), QRect(0, 0, 120, 60));
+}
+
 // The box tells Qt it paints all of itself whenever it holds an opaque
 // picture; every pixel it owns must then really be painted, border included,
 // or whatever was there before would show through.
