@@ -17,9 +17,10 @@ struct PictureLoad {
     QSize size = {};
     // Where the image's top-left pixel lies in the whole picture.
     QPoint origin = {};
-    // The file's bytes the picture came from, when the reader read them: more
-    // of the same picture can be decoded from them without reading the file
-    // again, which by then may hold another version.
+    // The file's bytes the picture came from, when the reader read them and
+    // the image holds only part of the picture: more of the same picture can
+    // be decoded from them without reading the file again, which by then may
+    // hold another version.
     QByteArray bytes = {};
 
     bool succeeded() const { return failure.isEmpty(); }

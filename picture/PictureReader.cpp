@@ -21,9 +21,11 @@ PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>&
             return {{}, *failure};
         }
         PictureLoad load = m_decoder.decode(m_fileBytes, view);
-        if (load.succeeded()) {
-            // Handed over, not shared: a shared buffer would make the next read
-            // take fresh memory; the shown frame's comes back through recycle.
+        // Only a picture decoded in part needs its bytes for later; a whole
+        // one would hold a second copy of a file of up to the size limit.
+        // Handed over, not shared: a shared buffer would make the next read
+        // take fresh memory; the shown frame's comes back through recycle.
+        if (load.succeeded() && load.part() != QRect({0, 0}, load.size)) {
             load.bytes = std::exchange(m_fileBytes, QByteArray());
         }
         return load;

@@ -22,7 +22,7 @@ public:
     // Refuses, before reading it, anything that is not a regular file, since
     // reading a pipe or a device could block forever. With a view, only the
     // part of the picture inside it may be decoded (see PictureDecoder); the
-    // load carries the file's bytes either way.
+    // load then carries the file's bytes.
     PictureLoad read(const QString& path, const std::optional<QRect>& view = std::nullopt);
 
     // Hands back a picture that is no longer shown, so its memory and its

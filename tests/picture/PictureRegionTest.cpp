@@ -199,8 +199,10 @@ TEST(PictureRegionTableTest, EveryShownTableRowGivesTheWholeReadsPixelsForAPart)
         const QRect expected = view & QRect({0, 0}, whole.image.size());
         EXPECT_TRUE(part.part().contains(expected));
         EXPECT_EQ(part.image.copy(expected.translated(-part.origin)), whole.image.copy(expected));
-        // The bytes travel with the picture, for decoding more of it later.
-        EXPECT_FALSE(part.bytes.isEmpty());
+        // The bytes travel with a part, for decoding more of it later; a
+        // whole picture needs no second copy of its file.
+        EXPECT_EQ(part.bytes.isEmpty(), part.part() == QRect({0, 0}, part.size));
+        EXPECT_TRUE(whole.bytes.isEmpty());
     }
 }
 
