@@ -1,8 +1,11 @@
-// Feeds arbitrary bytes to the decoder. Besides the sanitizers' findings it
-// checks the promises the window relies on: a success has a picture, a
-// failure has words, a picture decoded into recycled memory is the same as
-// one decoded afresh, and a picture decoded into buffers filled with other
-// bytes is the same too (no pixel is left unwritten).
+// Feeds arbitrary bytes to the decoder, the first four of them a view (left
+// and top as signed bytes, width and height as unsigned ones) and the rest
+// the file. Besides the sanitizers' findings it checks the promises the window
+// relies on: a success has a picture, a failure has words, a picture decoded
+// into recycled memory is the same as one decoded afresh, one decoded into
+// buffers filled with other bytes is the same too (no pixel is left
+// unwritten), and decoding only the part in view gives the same verdict as the
+// whole decode and, on success, exactly the whole decode's pixels of that part.
 #include "picture/PictureDecoder.h"
 
 #include <cstddef>
@@ -23,18 +26,50 @@ void require(bool promise)
     }
 }
 
+constexpr std::size_t kViewBytes = 4;
+
+QRect viewFrom(const std::uint8_t* data)
+{
+    return QRect(static_cast<std::int8_t>(data[0]), static_cast<std::int8_t>(data[1]), data[2],
+                 data[3]);
+}
+
+// What a part decode must give for the view: pixels of the picture exactly
+// as the whole decode has them, covering all of the view that lies within
+// the picture (formats decoded whole cover all of it; JPEG a single pixel
+// when the view misses the picture).
+bool partMatches(const flipbook::PictureLoad& part, const flipbook::PictureLoad& whole,
+                 const QRect& view)
+{
+    const QRect picture({0, 0}, whole.image.size());
+    const QRect inView = view & picture;
+    return part.size == picture.size() && !part.image.isNull() && picture.contains(part.part()) &&
+           (inView.isEmpty() || part.part().contains(inView)) &&
+           part.image == whole.image.copy(part.part());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (size < kViewBytes) {
+        return 0;
+    }
+    const QRect view = viewFrom(data);
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data + kViewBytes),
+                               static_cast<qsizetype>(size - kViewBytes));
     flipbook::PictureDecoder decoder(kFuzzLimits);
     flipbook::PictureLoad first = decoder.decode(bytes);
     require(first.succeeded() != first.image.isNull());
     require(first.succeeded() || !first.failure.isEmpty());
+
+    const flipbook::PictureLoad part = decoder.decode(bytes, view);
+    require(part.failure == first.failure);
     if (!first.succeeded()) {
         return 0;
     }
+    require(partMatches(part, first, view));
+
     const QImage kept = first.image.copy();
     decoder.recycle(std::move(first.image));
     const flipbook::PictureLoad second = decoder.decode(bytes);

@@ -2,7 +2,8 @@
 // knows, so the fuzzer starts from every path (sampling, progressive and
 // arithmetic coding, restart markers, CMYK, Exif, scan scripts of their own,
 // files without their end marker), and every PNG, GIF and BMP layout of the
-// frame-file table.
+// frame-file table. Each file comes after the view the fuzzer decodes it for:
+// a part off the corner, crossing block edges.
 #include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/GifWriter.h"
 #include "picture/fixtures/JpegEdits.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
         {"exif-6-long.jpg", withExifOrientation(baseline, 6, false, true)},
         {"non-interleaved.jpg", compressWithScans(small, false, {{{0}}, {{1}}, {{2}}})},
         {"one-coefficient-scans.jpg", compressWithScans(small, true, oneCoefficientScans(2))},
+        {"progressive-dc-only.jpg", compressWithScans(small, false, {{{0, 1, 2}, 0, 0, 0, 0}})},
         {"same-component-ids.jpg", withSameComponentIds(baseline, 1)},
         {"progressive-no-end-marker.jpg",
          withoutEndMarker(compressJpeg(small, {.progressive = true}))},
@@ -71,10 +73,12 @@ int main(int argc, char** argv)
             files.emplace_back(std::string("row-") + row.name, made.readAll());
         }
     }
+    // Left 3, top 2, 9 by 7 pixels, as the fuzzer reads its first four bytes.
+    const QByteArray view("\x03\x02\x09\x07", 4);
     for (const auto& [name, bytes] : files) {
         QFile file(folder.filePath(QString::fromStdString(name)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size()) {
+            file.write(view + bytes) != view.size() + bytes.size()) {
             std::fprintf(stderr, "cannot write %s\n", name.c_str());
             return 1;
         }

@@ -46,10 +46,22 @@ QImage writableImage(QImage& candidate, QSize size, QImage::Format format)
     return QImage(size, format);
 }
 
+// The part of an upright picture of the given size that the view shows; never
+// less than a pixel, since the file is decoded and judged all the same.
+QRect shownPart(QSize shownSize, const std::optional<QRect>& view)
+{
+    const QRect whole({0, 0}, shownSize);
+    if (!view) {
+        return whole;
+    }
+    const QRect part = *view & whole;
+    return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
+}
+
 } // namespace
 
 PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                                QImage& spare)
+                                QImage& spare, const std::optional<QRect>& view)
 {
     JpegDecompressor jpeg(bytes, kScansAtThePixelLimit * limits.maxPixels);
     const JpegStop headerStop = jpeg.readHeader(limits.maxPixels);
@@ -64,19 +76,23 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
     const ExifOrientation orientation = header.orientation;
     const bool direct = orientation == ExifOrientation::Normal;
     const QSize shownSize = orientedSize(storedSize, orientation);
-    QImage picture = writableImage(spare, shownSize, format);
+    const QRect part = shownPart(shownSize, view);
+    const QRect storedPart = storedRectOf(part, storedSize, orientation);
+    QImage picture = writableImage(spare, part.size(), format);
     if (picture.isNull()) {
-        return {{}, picture_failure::outOfMemory(shownSize)};
+        return {{}, picture_failure::outOfMemory(part.size())};
     }
     if (!direct) {
-        m_scratch = writableImage(m_scratch, storedSize, format);
+        m_scratch = writableImage(m_scratch, storedPart.size(), format);
         if (m_scratch.isNull()) {
             spare = std::move(picture);
-            return {{}, picture_failure::outOfMemory(storedSize)};
+            return {{}, picture_failure::outOfMemory(storedPart.size())};
         }
     }
     QImage& stored = direct ? picture : m_scratch;
-    const JpegStop stop = jpeg.decodeInto(stored.bits(), stored.bytesPerLine());
+    const JpegRegion region{storedPart.x(), storedPart.y(), storedPart.width(),
+                            storedPart.height()};
+    const JpegStop stop = jpeg.decodeInto(region, stored.bits(), stored.bytesPerLine());
     m_lastScansBegun = jpeg.scansBegun();
     if (stop != JpegStop::None) {
         // The half-written buffer was not on screen; it can hold a later frame.
@@ -89,7 +105,7 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
     if (!direct) {
         orientInto(m_scratch, orientation, picture);
     }
-    return {std::move(picture), {}};
+    return {std::move(picture), {}, shownSize, part.topLeft()};
 }
 
 } // namespace flipbook

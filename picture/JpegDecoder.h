@@ -4,7 +4,9 @@
 #include "picture/PictureLoad.h"
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace flipbook {
@@ -18,8 +20,11 @@ public:
     // Decodes into spare when it has the right size and format and nobody
     // else holds it, so a picture still on screen is never written over.
     // Spare is kept for later if this picture could not use it.
+    // With a view (a rectangle in the upright picture's pixels, which may
+    // reach beyond it), only the part of the picture inside it is decoded;
+    // the file is read and judged whole all the same.
     PictureLoad decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                       QImage& spare);
+                       QImage& spare, const std::optional<QRect>& view = std::nullopt);
 
     // How many scans the last decode began: what a refused file cost.
     int lastScansBegun() const { return m_lastScansBegun; }
@@ -30,7 +35,8 @@ public:
     static constexpr std::int64_t kScansAtThePixelLimit = 20;
 
 private:
-    // The picture as stored, for those that must be turned before they are shown.
+    // The part of the picture as stored, for those that must be turned before
+    // they are shown.
     QImage m_scratch;
     int m_lastScansBegun = 0;
 };

@@ -20,6 +20,14 @@ enum class JpegPixels {
     Cmyk32,
 };
 
+// A rectangle of the picture as stored, in its pixels.
+struct JpegRegion {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // What the header says, once it has been read.
 struct JpegHeader {
     int width = 0;
@@ -52,10 +60,13 @@ public:
     JpegStop readHeader(std::int64_t maxPixels);
     const JpegHeader& header() const { return m_header; }
 
-    // Decodes the whole picture into rows of the header's size and layout,
-    // bytesPerRow apart from firstRow on. On a stop the rows hold whatever the
-    // decoder got to.
-    JpegStop decodeInto(std::uint8_t* firstRow, std::ptrdiff_t bytesPerRow);
+    // Decodes the region of the picture (which must lie within it) into rows
+    // of the region's width in the header's layout, bytesPerRow apart from
+    // firstRow on. All of the compressed data is read whatever the region, so
+    // damage anywhere stops the decode as it would for the whole picture. On a
+    // stop the rows hold whatever the decoder got to.
+    JpegStop decodeInto(const JpegRegion& region, std::uint8_t* firstRow,
+                        std::ptrdiff_t bytesPerRow);
 
     // How many scans the decoder began: the work a refused file cost.
     int scansBegun() const { return m_budget.scansBegun; }
@@ -63,9 +74,14 @@ public:
 private:
     bool guardedCreate();
     bool guardedReadHeader();
-    bool guardedDecode(std::uint8_t* firstRow, std::ptrdiff_t bytesPerRow);
+    bool guardedDecode(const JpegRegion& region, std::uint8_t* firstRow,
+                       std::ptrdiff_t bytesPerRow);
+    void readWholeRows(std::uint8_t* firstRow, std::ptrdiff_t bytesPerRow);
+    void readRegionRows(const JpegRegion& region, std::uint8_t* firstRow,
+                        std::ptrdiff_t bytesPerRow);
     void readSavedMarkers();
     bool everyComponentComplete() const;
+    bool everyCoefficientComplete() const;
 
     jpeg_decompress_struct m_info{};
     JpegErrorManager m_errors;

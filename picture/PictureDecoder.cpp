@@ -16,6 +16,16 @@ bool startsLikeJpeg(QByteArrayView bytes)
            static_cast<std::uint8_t>(bytes[1]) == 0xD8;
 }
 
+// A decoder that always decodes all of the picture says so here once.
+PictureLoad wholePicture(PictureLoad load)
+{
+    if (load.succeeded()) {
+        load.size = load.image.size();
+        load.origin = {};
+    }
+    return load;
+}
+
 } // namespace
 
 PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits)
@@ -29,7 +39,7 @@ PictureDecoder::PictureDecoder(const PictureLimits& limits)
 
 PictureDecoder::~PictureDecoder() = default;
 
-PictureLoad PictureDecoder::decode(QByteArrayView bytes)
+PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRect>& view)
 {
     if (bytes.isEmpty()) {
         return {{}, picture_failure::notAPicture()};
@@ -38,9 +48,9 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes)
         const std::span<const std::uint8_t> data(
             reinterpret_cast<const std::uint8_t*>(bytes.data()),
             static_cast<std::size_t>(bytes.size()));
-        return m_jpeg->decode(data, m_limits, m_spare);
+        return m_jpeg->decode(data, m_limits, m_spare, view);
     }
-    return decodeOtherFormat(bytes, m_limits, m_prefill);
+    return wholePicture(decodeOtherFormat(bytes, m_limits, m_prefill));
 }
 
 } // namespace flipbook

@@ -5,8 +5,10 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace flipbook {
 
@@ -25,7 +27,11 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    PictureLoad decode(QByteArrayView bytes);
+    // With a view, a rectangle in the upright picture's pixels that may reach
+    // beyond it, the image may hold only the part of the picture inside it
+    // (JPEG decodes no more; the other formats decode whole). The file is
+    // judged whole either way.
+    PictureLoad decode(QByteArrayView bytes, const std::optional<QRect>& view = std::nullopt);
 
     // See PictureReader::recycle.
     void recycle(QImage picture) { m_spare = std::move(picture); }

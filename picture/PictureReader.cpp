@@ -4,12 +4,13 @@
 #include "picture/RegularFile.h"
 
 #include <new>
+#include <utility>
 
 namespace flipbook {
 
 PictureReader::PictureReader(const PictureLimits& limits) : m_decoder(limits) {}
 
-PictureLoad PictureReader::read(const QString& path)
+PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>& view)
 {
     // A file near the size limit, or a picture near the pixel limit, can need
     // more memory than the machine will give; that is a reason like any other,
@@ -19,16 +20,27 @@ PictureLoad PictureReader::read(const QString& path)
                 readRegularFile(path, m_decoder.limits().maxFileBytes, m_fileBytes)) {
             return {{}, *failure};
         }
-        return m_decoder.decode(m_fileBytes);
+        PictureLoad load = m_decoder.decode(m_fileBytes, view);
+        // Only a picture decoded in part needs its bytes for later; a whole
+        // one would hold a second copy of a file of up to the size limit.
+        // Handed over, not shared: a shared buffer would make the next read
+        // take fresh memory; the shown frame's comes back through recycle.
+        if (load.succeeded() && load.part() != QRect({0, 0}, load.size)) {
+            load.bytes = std::exchange(m_fileBytes, QByteArray());
+        }
+        return load;
     } catch (const std::bad_alloc&) {
         m_fileBytes = QByteArray();
         return {{}, picture_failure::notEnoughMemory()};
     }
 }
 
-void PictureReader::recycle(QImage picture)
+void PictureReader::recycle(PictureLoad shown)
 {
-    m_decoder.recycle(std::move(picture));
+    m_decoder.recycle(std::move(shown.image));
+    if (m_fileBytes.isEmpty() && shown.bytes.isDetached()) {
+        m_fileBytes = std::move(shown.bytes);
+    }
 }
 
 } // namespace flipbook

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
+#include <optional>
 
 namespace flipbook {
 
@@ -18,13 +20,15 @@ public:
     explicit PictureReader(const PictureLimits& limits = {});
 
     // Refuses, before reading it, anything that is not a regular file, since
-    // reading a pipe or a device could block forever.
-    PictureLoad read(const QString& path);
+    // reading a pipe or a device could block forever. With a view, only the
+    // part of the picture inside it may be decoded (see PictureDecoder); the
+    // load then carries the file's bytes.
+    PictureLoad read(const QString& path, const std::optional<QRect>& view = std::nullopt);
 
-    // Hands back a picture that is no longer shown, so its memory can hold a
-    // later frame. Its memory is written only once no copy of it is left, so
-    // handing back a picture that is still on screen is harmless.
-    void recycle(QImage picture);
+    // Hands back a picture that is no longer shown, so its memory and its
+    // file's can hold a later frame. Memory is written only once no copy of
+    // it is left, so handing back a picture that is still on screen is harmless.
+    void recycle(PictureLoad shown);
 
 private:
     PictureDecoder m_decoder;

@@ -74,6 +74,20 @@ QSize orientedSize(QSize stored, ExifOrientation orientation)
     return swapsWidthAndHeight(orientation) ? stored.transposed() : stored;
 }
 
+QRect storedRectOf(QRect upright, QSize stored, ExifOrientation orientation)
+{
+    const SourceMap map = sourceMapFor(orientation, stored.width(), stored.height());
+    auto storedPoint = [&map](QPoint p) {
+        return QPoint(map.ax * p.x() + map.bx * p.y() + map.cx,
+                      map.ay * p.x() + map.by * p.y() + map.cy);
+    };
+    // Opposite corners stay opposite under every turn and mirror.
+    const QPoint a = storedPoint(upright.topLeft());
+    const QPoint b = storedPoint(upright.bottomRight());
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 void orientInto(const QImage& source, ExifOrientation orientation, QImage& target)
 {
     const SourceMap map = sourceMapFor(orientation, source.width(), source.height());

@@ -12,15 +12,25 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent)
     setLineWidth(2);
 }
 
-QImage PictureBox::replacePicture(QImage picture)
+QRect PictureBox::view() const
 {
-    QImage previous = std::exchange(m_picture, std::move(picture));
+    const QWidget* top = window();
+    return top->rect().translated(-mapTo(top, contentsRect().topLeft()));
+}
+
+PictureLoad PictureBox::replacePicture(PictureLoad frame)
+{
+    if (frame.size.isEmpty()) {
+        frame.size = frame.image.size();
+    }
+    PictureLoad previous = std::exchange(m_frame, std::move(frame));
     // A picture without transparency covers the inside and the sunken border
     // covers the rest, so the window's background beneath need not be painted
     // first. An empty box or a see-through picture lets it show.
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_picture.isNull() && !m_picture.hasAlphaChannel());
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 !m_frame.image.isNull() && !m_frame.image.hasAlphaChannel());
     const int border = 2 * frameWidth();
-    const QSize fitted = m_picture.size() + QSize(border, border);
+    const QSize fitted = m_frame.size + QSize(border, border);
     if (fitted != size()) {
         // A resize repaints the whole box, border and all.
         resize(fitted);
@@ -31,13 +41,34 @@ QImage PictureBox::replacePicture(QImage picture)
     return previous;
 }
 
+void PictureBox::decodeWhatComesIntoView(const QRect& exposed)
+{
+    const QRect inside = contentsRect();
+    const QRect needed =
+        (exposed & inside & view().translated(inside.topLeft())).translated(-inside.topLeft()) &
+        QRect({0, 0}, m_frame.size);
+    if (needed.isEmpty() || m_frame.part().contains(needed) || m_frame.bytes.isEmpty()) {
+        return;
+    }
+    // The bytes were judged whole when they were read; only memory can fail here.
+    PictureLoad more = m_decoder.decode(m_frame.bytes, view());
+    if (more.succeeded()) {
+        m_frame.image = std::move(more.image);
+        m_frame.origin = more.origin;
+    }
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
+    if (!m_frame.image.isNull()) {
+        decodeWhatComesIntoView(event->rect());
+    }
     QPainter painter(this);
     const QRect inside = contentsRect();
-    if (m_picture.isNull()) {
+    if (m_frame.image.isNull()) {
         painter.fillRect(inside, palette().button());
     } else {
+        const QRect held(inside.topLeft() + m_frame.origin, m_frame.image.size());
         // Controls lying over the picture make the area to paint a region of
         // many rectangles. Qt copies a picture straight into the window only
         // within a single rectangle; in a region it falls back to a general
@@ -45,9 +76,17 @@ void PictureBox::paintEvent(QPaintEvent* event)
         // the picture goes up one rectangle at a time.
         for (const QRect& part : event->region()) {
             const QRect shown = part & inside;
-            if (!shown.isEmpty()) {
-                painter.setClipRect(shown);
-                painter.drawImage(inside.topLeft(), m_picture);
+            if (shown.isEmpty()) {
+                continue;
+            }
+            painter.setClipRect(shown);
+            painter.drawImage(held.topLeft(), m_frame.image);
+            if (!held.contains(shown)) {
+                // Pixels not decoded (out of sight, or memory ran out for
+                // them) show the box's own background, never an older frame.
+                for (const QRect& bare : QRegion(shown).subtracted(held)) {
+                    painter.fillRect(bare, palette().button());
+                }
             }
         }
         painter.setClipping(false);

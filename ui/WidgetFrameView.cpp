@@ -37,11 +37,13 @@ void WidgetFrameView::SetTimerInterval(std::int32_t milliseconds)
 
 void WidgetFrameView::ShowFramePicture(const std::string& path)
 {
-    PictureLoad load = m_reader.read(QFile::decodeName(path.c_str()));
+    // Only what the window can show is decoded; the box decodes more from
+    // the frame's bytes if the window grows before the next tick.
+    PictureLoad load = m_reader.read(QFile::decodeName(path.c_str()), m_pictureBox.view());
     if (!load.succeeded()) {
         throw FramePictureError(path, load.failure.toStdString());
     }
-    m_reader.recycle(m_pictureBox.replacePicture(std::move(load.image)));
+    m_reader.recycle(m_pictureBox.replacePicture(std::move(load)));
 }
 
 void WidgetFrameView::ShowFrameCaption(const std::string& text)

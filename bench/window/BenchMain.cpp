@@ -1,23 +1,27 @@
 // The flip-book's speed in one run, one figure a line as "name value unit":
 //
-//   flipbook_bench [ticks] [cadence] [fps] [memory]
+//   flipbook_bench [ticks] [cadence] [fps] [memory] [expose] [xcpu]
 //
 // With no argument it measures every group. It draws its own frames at three
 // sizes, times ticks of the real window on the offscreen platform against
-// reading and decoding the same files with TurboJPEG, plays the window's own
-// timer for its cadence and frame rate, and measures peak memory in fresh
-// child processes of itself.
+// reading and decoding the same files with TurboJPEG, in the program's own
+// window size and in a maximised-like one, plays the window's own timer for
+// its cadence and frame rate, measures peak memory in fresh child processes
+// of itself, times the window growing over a large frame, and compares the
+// whole process's processor time on a private Xvfb with a minimal X client's.
 
 #include "BenchSettings.h"
 #include "Cadence.h"
 #include "DetailedFrames.h"
 #include "Figures.h"
 #include "PeakMemory.h"
+#include "PrivateXServer.h"
 #include "TickCost.h"
 #include "support/OffscreenPlatform.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -30,8 +34,17 @@ namespace {
 
 constexpr int kCadenceTicks = 400;
 constexpr int kFrameRateMs = 4000;
-const QStringList kGroups = {QStringLiteral("ticks"), QStringLiteral("cadence"),
-                             QStringLiteral("fps"), QStringLiteral("memory")};
+constexpr int kExposeRounds = 12;
+// Rounds of the whole-process comparison, the two programs taking turns so
+// that both meet the machine in the same states.
+constexpr int kProcessRounds = 4;
+constexpr int kProcessPlayMs = 5000;
+// A maximised window on a common desktop.
+constexpr QSize kLargeWindow(1920, 1080);
+constexpr std::string_view kLargeWindowName = "1920x1080";
+const QStringList kGroups = {QStringLiteral("ticks"),  QStringLiteral("cadence"),
+                             QStringLiteral("fps"),    QStringLiteral("memory"),
+                             QStringLiteral("expose"), QStringLiteral("xcpu")};
 
 const FrameSize& smallSize()
 {
@@ -42,10 +55,23 @@ const FrameSize& largeSize()
     return kFrameSizes.back();
 }
 
-std::string figureName(std::string_view stem, std::string_view size)
+std::string figureName(std::string_view stem, std::string_view size, std::string_view window = {})
 {
-    return std::string(stem) + "_" + std::string(size);
+    std::string name(stem);
+    name.append("_").append(size);
+    if (!window.empty()) {
+        name.append("_").append(window);
+    }
+    return name;
 }
+
+// The program's own window size goes unnamed, as in every figure before the
+// larger window was measured.
+struct WindowSize {
+    QSize pixels;
+    std::string_view name;
+};
+const WindowSize kWindowSizes[] = {{kProgramWindowSize, {}}, {kLargeWindow, kLargeWindowName}};
 
 QString sizeName(const FrameSize& size)
 {
@@ -77,16 +103,24 @@ private:
 double printTickFigures(const FrameFolders& frames)
 {
     double limitMsLarge = 0.0;
-    for (const FrameSize& size : kFrameSizes) {
-        const TickCost cost = measureTickCost(frames.of(size), size);
-        printFigure(figureName("tick_ms", size.name), cost.tickMs, "ms");
-        printFigure(figureName("limit_ms", size.name), cost.limitMs, "ms");
-        printFigure(figureName("tick_vs_limit", size.name), cost.tickMs / cost.limitMs, "ratio");
-        // What the tick costs beyond the window's own reader: the window's share.
-        printFigure(figureName("reader_ms", size.name), cost.readerMs, "ms");
-        printFigure(figureName("tick_over_reader_ms", size.name), cost.beyondReaderMs, "ms");
-        printFigure(figureName("repaint_ms", size.name), cost.repaintMs, "ms");
-        limitMsLarge = cost.limitMs;
+    for (const WindowSize& window : kWindowSizes) {
+        for (const FrameSize& size : kFrameSizes) {
+            const TickCost cost = measureTickCost(frames.of(size), size, window.pixels);
+            auto name = [&](std::string_view stem) {
+                return figureName(stem, size.name, window.name);
+            };
+            printFigure(name("tick_ms"), cost.tickMs, "ms");
+            printFigure(name("limit_ms"), cost.limitMs, "ms");
+            // The limit decodes the whole picture, whatever the window shows.
+            printFigure(name("tick_vs_limit"), cost.tickMs / cost.limitMs, "ratio");
+            // What the tick costs beyond the window's own reader: the window's share.
+            printFigure(name("reader_ms"), cost.readerMs, "ms");
+            printFigure(name("tick_over_reader_ms"), cost.beyondReaderMs, "ms");
+            printFigure(name("repaint_ms"), cost.repaintMs, "ms");
+            if (window.name.empty()) {
+                limitMsLarge = cost.limitMs;
+            }
+        }
     }
     return limitMsLarge;
 }
@@ -113,24 +147,76 @@ void printFrameRateFigures(const FrameFolders& frames, double limitMsLarge)
 
 void printMemoryFigures(const FrameFolders& frames)
 {
-    const ChildFigures bare = measureInChild(QStringLiteral("bare"), frames.root());
+    const ChildFigures bare = measureInChild({QStringLiteral("bare"), frames.root()});
     printFigure("rss_mb_bare", bare.peakRssMb, "MB");
-    const ChildFigures idle = measureInChild(QStringLiteral("window"), frames.of(smallSize()));
-    printFigure("rss_mb_window", idle.peakRssMb, "MB");
-    for (const FrameSize& size : kFrameSizes) {
-        const ChildFigures playing = measureInChild(sizeName(size), frames.of(size));
-        printFigure(figureName("rss_mb", size.name), playing.peakRssMb, "MB");
-        printFigure(figureName("rss_over_bare_mb", size.name), playing.peakRssMb - bare.peakRssMb,
-                    "MB");
-        // The window's own controls and their text rendering are there before
-        // any frame: what the frames add is the peak over the idle window.
-        printFigure(figureName("rss_over_window_mb", size.name), playing.peakRssMb - idle.peakRssMb,
-                    "MB");
-        printFigure(figureName("cpu_s_per_10s", size.name), playing.cpuSecondsPer10s, "s");
+    for (const WindowSize& window : kWindowSizes) {
+        // The window's own controls, their text rendering and its backing
+        // store are there before any frame: what the frames add is the peak
+        // over the idle window of the same size.
+        const ChildFigures idle =
+            measureInChild({QStringLiteral("window"), frames.of(smallSize()), window.pixels});
+        printFigure(window.name.empty() ? std::string("rss_mb_window")
+                                        : figureName("rss_mb_window", window.name),
+                    idle.peakRssMb, "MB");
+        for (const FrameSize& size : kFrameSizes) {
+            const ChildFigures playing =
+                measureInChild({sizeName(size), frames.of(size), window.pixels});
+            auto name = [&](std::string_view stem) {
+                return figureName(stem, size.name, window.name);
+            };
+            printFigure(name("rss_mb"), playing.peakRssMb, "MB");
+            printFigure(name("rss_over_bare_mb"), playing.peakRssMb - bare.peakRssMb, "MB");
+            printFigure(name("rss_over_window_mb"), playing.peakRssMb - idle.peakRssMb, "MB");
+            printFigure(name("cpu_s_per_10s"), playing.cpuSecondsPer10s, "s");
+        }
     }
     const QSize large = largeSize().pixels;
     printFigure("decoded_frame_mb_large", double(large.width()) * large.height() * 4 / 1048576.0,
                 "MB");
+}
+
+void printExposeFigures(const FrameFolders& frames)
+{
+    printFigure("expose_ms_large",
+                measureExpose(frames.of(largeSize()), kLargeWindow, kExposeRounds), "ms");
+}
+
+// The floor client's processor seconds per 10 s of play.
+double floorCpuSecondsPer10s(const PrivateXServer& server, const QString& frameFolder)
+{
+    QProcess floor;
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    floor.setProcessEnvironment(server.environment());
+    floor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/flipbook_floor_client"),
+                {frameFolder, QString::number(kFastestPeriodMs), QString::number(kProcessPlayMs)});
+    bool read = false;
+    const double seconds = floor.waitForFinished(kProcessPlayMs + 60'000) &&
+                                   floor.exitStatus() == QProcess::NormalExit &&
+                                   floor.exitCode() == 0
+                               ? QString::fromLatin1(floor.readAllStandardOutput()).toDouble(&read)
+                               : 0.0;
+    if (!read) {
+        throw std::runtime_error("the floor client failed");
+    }
+    return seconds;
+}
+
+// Small frames at 50 ms, the whole process on a real X server against the
+// floor: there the toolkit's share is all there is to cut.
+void printProcessFigures(const FrameFolders& frames)
+{
+    const PrivateXServer server;
+    std::vector<double> ours;
+    std::vector<double> floor;
+    for (int round = 0; round < kProcessRounds; ++round) {
+        ours.push_back(measureInChild({sizeName(smallSize()), frames.of(smallSize()),
+                                       kProgramWindowSize, kProcessPlayMs, server.environment()})
+                           .cpuSecondsPer10s);
+        floor.push_back(floorCpuSecondsPer10s(server, frames.of(smallSize())));
+    }
+    printFigure("x_cpu_s_per_10s_small", median(ours), "s");
+    printFigure("x_floor_cpu_s_per_10s_small", median(floor), "s");
+    printFigure("x_cpu_vs_floor_small", median(ours) / median(floor), "ratio");
 }
 
 int runGroups(QStringList groups)
@@ -162,6 +248,12 @@ int runGroups(QStringList groups)
     }
     if (groups.contains(QStringLiteral("memory"))) {
         printMemoryFigures(frames);
+    }
+    if (groups.contains(QStringLiteral("expose"))) {
+        printExposeFigures(frames);
+    }
+    if (groups.contains(QStringLiteral("xcpu"))) {
+        printProcessFigures(frames);
     }
     return 0;
 }

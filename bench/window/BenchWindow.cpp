@@ -51,11 +51,14 @@ bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-BenchWindow::BenchWindow(const QString& frameFolder)
+BenchWindow::BenchWindow(const QString& frameFolder, std::optional<QSize> windowSize)
     : m_services(frameFolder.toStdString()), m_window(m_services, &m_report),
       m_timer(child<QTimer>(m_window, "Timer1")),
       m_picture(child<PictureBox>(m_window, "Picture1")), m_paints(m_picture)
 {
+    if (windowSize) {
+        m_window.resize(*windowSize);
+    }
     m_window.show();
     for (int pass = 0; pass < kMaxPassesForAPaint && m_paints.count() == 0; ++pass) {
         QCoreApplication::processEvents();
@@ -74,6 +77,11 @@ void BenchWindow::clickStart()
 void BenchWindow::setSpeed(int value)
 {
     child<QScrollBar>(m_window, "HScroll1").setValue(value);
+}
+
+QRect BenchWindow::pictureView() const
+{
+    return m_picture.view();
 }
 
 int BenchWindow::frameNo() const
@@ -107,6 +115,21 @@ std::optional<BenchWindow::TickTime> BenchWindow::timeOneTick()
     }
     using Milliseconds = std::chrono::duration<double, std::milli>;
     return TickTime{Milliseconds(end - begin).count(), Milliseconds(end - ticked).count()};
+}
+
+double BenchWindow::timeResize(QSize windowSize)
+{
+    const int paintsBefore = m_paints.count();
+    const auto begin = std::chrono::steady_clock::now();
+    m_window.resize(windowSize);
+    for (int pass = 0; pass < kMaxPassesForAPaint && m_paints.count() == paintsBefore; ++pass) {
+        QCoreApplication::processEvents();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    if (m_paints.count() == paintsBefore) {
+        throw std::runtime_error("a resize never repainted the picture");
+    }
+    return std::chrono::duration<double, std::milli>(end - begin).count();
 }
 
 void BenchWindow::play(int milliseconds)

@@ -5,6 +5,8 @@
 #include "ui/Form1.h"
 
 #include <QObject>
+#include <QRect>
+#include <QSize>
 #include <memory>
 #include <optional>
 
@@ -46,7 +48,9 @@ private:
 // user and its own timer drive it.
 class BenchWindow {
 public:
-    explicit BenchWindow(const QString& frameFolder);
+    // The window opens at its own size unless told another, as a user who
+    // maximises it would make it.
+    explicit BenchWindow(const QString& frameFolder, std::optional<QSize> windowSize = {});
     ~BenchWindow();
 
     void clickStart();
@@ -62,8 +66,15 @@ public:
     // timer slipped a second tick in, which would make the sample two ticks.
     std::optional<TickTime> timeOneTick();
 
+    // Resizes the window and returns the milliseconds until the picture box
+    // has been repainted at the new size.
+    double timeResize(QSize windowSize);
+
     // Runs the event loop for the given time with the window's own timer.
     void play(int milliseconds);
+
+    // What of a picture the window's box can show at the window's size.
+    QRect pictureView() const;
 
     const RecordingServices& services() const { return m_services; }
     int frameNo() const;

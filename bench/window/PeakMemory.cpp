@@ -2,6 +2,7 @@
 
 #include "BenchSettings.h"
 #include "BenchWindow.h"
+#include "ProcessCpu.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,22 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <sys/resource.h>
 
 namespace flipbook::bench {
 namespace {
 
-// Long enough for dozens of small ticks and a dozen large ones.
-constexpr int kPlayMs = 3000;
 constexpr int kChildTimeoutMs = 120'000;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // The high-water mark of this process's own memory. getrusage's ru_maxrss will
 // not do: Linux carries it over an exec, so a child would report its parent's.
@@ -54,48 +44,57 @@ void idle(int milliseconds)
 }
 
 // Every child has shown its window and painted it once before the clock starts.
-double cpuSecondsWhile(const QString& what, const QString& frameFolder)
+double cpuSecondsWhile(const QString& what, const QString& frameFolder, QSize windowSize,
+                       int playMs)
 {
     if (what == QLatin1String("bare")) {
         QWidget window;
-        window.resize(kProgramWindowSize);
+        window.resize(windowSize);
         window.show();
         QCoreApplication::processEvents();
-        const double before = cpuSeconds();
-        idle(kPlayMs);
-        return cpuSeconds() - before;
+        const double before = processCpuSeconds();
+        idle(playMs);
+        return processCpuSeconds() - before;
     }
-    BenchWindow window(frameFolder);
-    const double before = cpuSeconds();
+    BenchWindow window(frameFolder, windowSize);
+    const double before = processCpuSeconds();
     if (what == QLatin1String("window")) {
-        idle(kPlayMs);
+        idle(playMs);
     } else {
         window.clickStart();
         window.setSpeed(kFastestSpeedValue);
-        window.play(kPlayMs);
+        window.play(playMs);
     }
-    return cpuSeconds() - before;
+    return processCpuSeconds() - before;
 }
 
 } // namespace
 
 int runChild(const QStringList& arguments)
 {
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: flipbook_bench %s WHAT FRAME_FOLDER\n", kChildModeArgument);
+    const QStringList size = arguments.value(2).split(QLatin1Char('x'));
+    const QSize windowSize(size.value(0).toInt(), size.value(1).toInt());
+    const int playMs = arguments.value(3).toInt();
+    if (arguments.size() != 4 || windowSize.isEmpty() || playMs <= 0) {
+        std::fprintf(stderr, "usage: flipbook_bench %s WHAT FRAME_FOLDER WIDTHxHEIGHT PLAY_MS\n",
+                     kChildModeArgument);
         return 2;
     }
-    const double cpu = cpuSecondsWhile(arguments[0], arguments[1]);
-    std::printf("%.3f %.4f\n", peakRssMb(), cpu * 10'000.0 / kPlayMs);
+    const double cpu = cpuSecondsWhile(arguments[0], arguments[1], windowSize, playMs);
+    std::printf("%.3f %.4f\n", peakRssMb(), cpu * 10'000.0 / playMs);
     return 0;
 }
 
-ChildFigures measureInChild(const QString& what, const QString& frameFolder)
+ChildFigures measureInChild(const ChildRun& run)
 {
+    const QString& what = run.what;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessEnvironment(run.environment);
     child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(kChildModeArgument), what, frameFolder});
+                {QString::fromLatin1(kChildModeArgument), what, run.frameFolder,
+                 QStringLiteral("%1x%2").arg(run.windowSize.width()).arg(run.windowSize.height()),
+                 QString::number(run.playMs)});
     if (!child.waitForFinished(kChildTimeoutMs) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0) {
         throw std::runtime_error("the measuring child for " + what.toStdString() + " failed");

@@ -29,15 +29,16 @@ template <typename Work> double millisecondsOf(Work&& work)
 
 } // namespace
 
-TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize)
+TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize,
+                         std::optional<QSize> windowSize)
 {
-    BenchWindow window(frameFolder);
+    BenchWindow window(frameFolder, windowSize);
     window.clickStart();
     window.setSpeed(kSlowestSpeedValue);
 
     DecodeLimit limit;
     PictureReader reader;
-    QImage shown;
+    PictureLoad shown;
     std::vector<double> ticks, limits, readers, repaints, beyondReader;
 
     for (int sample = -kWarmUpTicks; sample < frameSize.samples;) {
@@ -49,14 +50,16 @@ TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize)
         const QString path = framePath(frameFolder, frame);
         const std::string nativePath = path.toStdString();
         const double limitMs = millisecondsOf([&] { limit.readAndDecode(nativePath); });
-        // As the window does it: the shown picture stays whole while the next
-        // one decodes, then the one it replaces goes back to the reader.
+        // As the window does it: the part in view only, the shown picture
+        // kept while the next one decodes, then the one it replaces goes back
+        // to the reader.
+        const QRect view = window.pictureView();
         const double readerMs = millisecondsOf([&] {
-            PictureLoad load = reader.read(path);
+            PictureLoad load = reader.read(path, view);
             if (!load.succeeded()) {
                 throw std::runtime_error(load.failure.toStdString());
             }
-            reader.recycle(std::exchange(shown, std::move(load.image)));
+            reader.recycle(std::exchange(shown, std::move(load)));
         });
         if (sample >= 0) {
             ticks.push_back(tick->wholeMs);
@@ -68,6 +71,23 @@ TickCost measureTickCost(const QString& frameFolder, const FrameSize& frameSize)
         ++sample;
     }
     return {median(ticks), median(limits), median(readers), median(repaints), median(beyondReader)};
+}
+
+double measureExpose(const QString& frameFolder, QSize windowSize, int rounds)
+{
+    BenchWindow window(frameFolder);
+    window.clickStart();
+    window.setSpeed(kSlowestSpeedValue);
+    std::vector<double> exposes;
+    for (int round = 0; round < rounds; ++round) {
+        window.timeResize(kProgramWindowSize);
+        // A fresh frame decoded for the small window, so growing it has
+        // something to decode; a sample the timer spoiled is simply retaken.
+        while (!window.timeOneTick()) {
+        }
+        exposes.push_back(window.timeResize(windowSize));
+    }
+    return median(exposes);
 }
 
 double measureDecodeLimit(const QString& frameFolder, int samples)

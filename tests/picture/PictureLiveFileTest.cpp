@@ -65,7 +65,7 @@ TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
         if (load.succeeded() && load.image != pictures[0] && load.image != pictures[1]) {
             ++wrong;
         }
-        reader.recycle(std::move(load.image));
+        reader.recycle(std::move(load));
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(shown, 0) << "a reader that refuses everything proves nothing here";

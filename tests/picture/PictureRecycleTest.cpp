@@ -51,7 +51,7 @@ TEST_F(PictureRecycleTest, DecodesIntoAPictureNoOneHolds)
     PictureLoad first = reader.read(red);
     ASSERT_TRUE(first.succeeded());
     const uchar* memory = first.image.constBits();
-    reader.recycle(std::move(first.image));
+    reader.recycle(std::move(first));
 
     const PictureLoad second = reader.read(blue);
     ASSERT_TRUE(second.succeeded());
@@ -71,7 +71,7 @@ TEST_F(PictureRecycleTest, NeverWritesOverAPictureStillShown)
         ASSERT_TRUE(first.succeeded());
         const QImage shown = first.image;
         const QImage before = shown.copy();
-        reader.recycle(std::move(first.image));
+        reader.recycle(std::move(first));
 
         const PictureLoad second = reader.read(next);
         EXPECT_EQ(second.succeeded(), next == blue) << second.failure.toStdString();
@@ -87,7 +87,7 @@ TEST_F(PictureRecycleTest, NeverWritesOverAPictureStillShown)
 TEST_F(PictureRecycleTest, ShowsAFrameOfAnotherSizeAfterRecycling)
 {
     PictureReader reader;
-    reader.recycle(plainPicture(qRgb(0, 255, 0)).scaled(8, 8));
+    reader.recycle({plainPicture(qRgb(0, 255, 0)).scaled(8, 8)});
     const PictureLoad load =
         reader.read(folder.write("big.jpg", compressJpeg(quadrantPicture({200, 100}))));
     ASSERT_TRUE(load.succeeded());

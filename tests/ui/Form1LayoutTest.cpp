@@ -93,7 +93,7 @@ TEST_F(Form1LayoutTest, StoredSettingsAndInitialValues)
         SCOPED_TRACE(std::string(s.object) + "." + s.property);
         EXPECT_EQ(child<QObject>(window, s.object).property(s.property), s.value);
     }
-    EXPECT_TRUE(child<PictureBox>(window, "Picture1").picture().isNull());
+    EXPECT_TRUE(child<PictureBox>(window, "Picture1").frame().image.isNull());
 }
 
 // Colours as painted, sampled away from text and borders.
@@ -274,7 +274,7 @@ TEST_F(Form1LayoutTest, LargePictureLiesBeneathEveryOtherControl)
     auto& picture = child<PictureBox>(window, "Picture1");
     QImage huge(900, 700, QImage::Format_RGB32);
     huge.fill(Qt::black);
-    picture.replacePicture(huge);
+    picture.replacePicture({huge});
     EXPECT_EQ(picture.pos(), QPoint(8, 48));
 
     for (const char* name : {"Command1", "Command2", "HScroll1", "Label1", "Label2", "Label3"}) {

@@ -43,7 +43,7 @@ protected:
     QString stopwatchLabel() { return child<QLabel>(window, "Label2").text(); }
     QTimer& timer() { return child<QTimer>(window, "Timer1"); }
     PictureBox& picture() { return child<PictureBox>(window, "Picture1"); }
-    QColor pictureColour() { return picture().picture().pixelColor(5, 5); }
+    QColor pictureColour() { return picture().frame().image.pixelColor(5, 5); }
 
     // A test that enters the event loop must not hang the suite if the window
     // fails to leave it; the distinct status then fails the test.
@@ -67,7 +67,7 @@ TEST_F(Form1WiringTest, StartShowsFrameOneAndStartsTheHundredMillisecondTimer)
     EXPECT_EQ(stopwatchLabel(), "00.00");
     EXPECT_EQ(frameLabel(), "No  1");
     EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
-    EXPECT_EQ(picture().picture().size(), QSize(60, 45));
+    EXPECT_EQ(picture().frame().size, QSize(60, 45));
     // The box grows to the picture from its fixed corner, its border around it.
     EXPECT_EQ(picture().contentsRect().size(), QSize(60, 45));
     EXPECT_EQ(picture().pos(), QPoint(8, 48));
@@ -225,7 +225,7 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
             << details.toStdString();
         EXPECT_EQ(child<QLabel>(own, "Label2").text(), "00.00");
         EXPECT_EQ(child<QLabel>(own, "Label1").text(), "No");
-        EXPECT_TRUE(child<PictureBox>(own, "Picture1").picture().isNull());
+        EXPECT_TRUE(child<PictureBox>(own, "Picture1").frame().image.isNull());
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(Form1WiringTest, FrameRewrittenWhileTicksReadItIsWholeOrReported)
         if (report.reports.size() > reportsBefore) {
             continue; // halted with a report, frame 1 still shown
         }
-        const QImage& shown = picture().picture();
+        const QImage& shown = picture().frame().image;
         const QColor top = shown.pixelColor(5, 5);
         const QColor bottom = shown.pixelColor(shown.width() - 5, shown.height() - 5);
         const bool whole = std::any_of(std::begin(versions), std::end(versions), [&](QColor v) {

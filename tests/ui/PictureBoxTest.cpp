@@ -64,10 +64,10 @@ protected:
 
 TEST_F(PictureBoxOnScreen, EveryNewFrameReachesTheScreenAllAroundAControlLyingOnIt)
 {
-    box->replacePicture(solid({200, 150}, Qt::red));
+    box->replacePicture({solid({200, 150}, Qt::red)});
     settle();
     const QColor border = onScreen({9, 49});
-    box->replacePicture(solid({200, 150}, Qt::blue));
+    box->replacePicture({solid({200, 150}, Qt::blue)});
     settle();
 
     // Left of, right of, under and far from the label on top, then the label
@@ -85,21 +85,39 @@ TEST_F(PictureBoxOnScreen, EveryNewFrameReachesTheScreenAllAroundAControlLyingOn
 // it again, or the old frame would show through the new one.
 TEST_F(PictureBoxOnScreen, SeeThroughPictureShowsTheWindowBackgroundNotTheFrameBefore)
 {
-    box->replacePicture(solid({200, 150}, Qt::red));
+    box->replacePicture({solid({200, 150}, Qt::red)});
     settle();
-    box->replacePicture(solid({200, 150}, QColor(0, 0, 255, 0), QImage::Format_ARGB32));
+    box->replacePicture({solid({200, 150}, QColor(0, 0, 255, 0), QImage::Format_ARGB32)});
     settle();
     EXPECT_EQ(onScreen({100, 120}), kBackground);
 }
 
 TEST_F(PictureBoxOnScreen, SmallerPictureShrinksTheBoxAndUncoversTheWindow)
 {
-    box->replacePicture(solid({200, 150}, Qt::red));
+    box->replacePicture({solid({200, 150}, Qt::red)});
     settle();
-    box->replacePicture(solid({100, 80}, Qt::blue));
+    box->replacePicture({solid({100, 80}, Qt::blue)});
     settle();
     EXPECT_EQ(onScreen({50, 100}), QColor(Qt::blue));
     EXPECT_EQ(onScreen({180, 180}), kBackground);
+}
+
+// When the part of the picture that comes into view cannot be decoded from
+// the kept bytes (only memory can fail there, since they were judged whole
+// when read), that part shows the box's own background, never stale pixels,
+// and what the box holds stays as it was.
+TEST_F(PictureBoxOnScreen, UndecodablePartComingIntoViewShowsTheBackground)
+{
+    const QImage part = solid({120, 60}, Qt::red);
+    box->replacePicture({part, {}, QSize(300, 200), {}, QByteArray("not a picture any more")});
+    settle();
+
+    const QColor background = box->palette().button().color();
+    EXPECT_EQ(onScreen({50, 80}), QColor(Qt::red));
+    EXPECT_EQ(onScreen({250, 200}), background);
+    EXPECT_EQ(onScreen({50, 200}), background);
+    EXPECT_EQ(box->frame().image, part);
+    EXPECT_EQ(box->frame().part(), QRect(0, 0, 120, 60));
 }
 
 // The box tells Qt it paints all of itself whenever it holds an opaque
@@ -108,7 +126,7 @@ TEST_F(PictureBoxOnScreen, SmallerPictureShrinksTheBoxAndUncoversTheWindow)
 TEST(PictureBoxPainting, OpaquePictureAndBorderCoverEveryPixelOfTheBox)
 {
     PictureBox box;
-    box.replacePicture(solid({120, 90}, QColor(40, 80, 120)));
+    box.replacePicture({solid({120, 90}, QColor(40, 80, 120))});
     ASSERT_TRUE(box.testAttribute(Qt::WA_OpaquePaintEvent));
 
     QImage painted(box.size(), QImage::Format_ARGB32_Premultiplied);
