@@ -4,6 +4,8 @@
 #include "picture/PictureFailures.h"
 #include "picture/PixelTransforms.h"
 
+#include <cstring>
+
 namespace flipbook {
 namespace {
 
@@ -58,10 +60,18 @@ QRect shownPart(QSize shownSize, const std::optional<QRect>& view)
     return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
 }
 
+// Fills every byte of a buffer the decoder is about to write, so a pixel it
+// missed would look the same on every read rather than show old memory.
+void prefill(QImage& image, std::uint8_t byte)
+{
+    std::memset(image.bits(), byte, static_cast<std::size_t>(image.sizeInBytes()));
+}
+
 } // namespace
 
 PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                                QImage& spare, const std::optional<QRect>& view)
+                                QImage& spare, const std::optional<QRect>& view,
+                                std::uint8_t prefillByte)
 {
     JpegDecompressor jpeg(bytes, kScansAtThePixelLimit * limits.maxPixels);
     const JpegStop headerStop = jpeg.readHeader(limits.maxPixels);
@@ -90,6 +100,10 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
         }
     }
     QImage& stored = direct ? picture : m_scratch;
+    prefill(picture, prefillByte);
+    if (!direct) {
+        prefill(m_scratch, prefillByte);
+    }
     const JpegRegion region{storedPart.x(), storedPart.y(), storedPart.width(),
                             storedPart.height()};
     const JpegStop stop = jpeg.decodeInto(region, stored.bits(), stored.bytesPerLine());

@@ -48,7 +48,7 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRe
         const std::span<const std::uint8_t> data(
             reinterpret_cast<const std::uint8_t*>(bytes.data()),
             static_cast<std::size_t>(bytes.size()));
-        return m_jpeg->decode(data, m_limits, m_spare, view);
+        return m_jpeg->decode(data, m_limits, m_spare, view, m_prefill);
     }
     return wholePicture(decodeOtherFormat(bytes, m_limits, m_prefill));
 }

@@ -38,9 +38,8 @@ public:
 
     const PictureLimits& limits() const { return m_limits; }
 
-    // The byte every buffer handed to a PNG, GIF or BMP decoder is filled
-    // with first. Nothing shown depends on it unless a decoder misses a
-    // pixel; the tests vary it to catch any that does.
+    // The byte every buffer handed to a decoder is filled with first. Nothing shown depends on it
+    // unless a decoder misses a pixel; the tests vary it to catch any that does.
     void setPrefill(std::uint8_t byte) { m_prefill = byte; }
 
 private:

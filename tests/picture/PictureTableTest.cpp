@@ -52,8 +52,11 @@ TEST_P(PictureTableTest, ShowsOrFailsAsTheTableSays)
 
 // A pixel a decoder never writes shows whatever its buffer held before:
 // decoded into buffers filled with 0x00 and with 0xFF, every accepted file
-// must come out the same.
+// must come out the same, whole and for a part crossing its corner.
 class PictureDeterminismTest : public ::testing::TestWithParam<FrameFileRow> {};
+
+// Off the top-left corner and across the first block edges.
+constexpr QRect kCornerView(-3, 5, 29, 22);
 
 TEST_P(PictureDeterminismTest, ShowsTheSameWhateverItsBufferHeldBefore)
 {
@@ -62,15 +65,18 @@ TEST_P(PictureDeterminismTest, ShowsTheSameWhateverItsBufferHeldBefore)
     QFile file(row.make(folder, QStringLiteral("M131.jpg")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    std::vector<QImage> shown;
-    for (const std::uint8_t fill : {0x00, 0xFF}) {
-        PictureDecoder decoder;
-        decoder.setPrefill(fill);
-        const PictureLoad load = decoder.decode(bytes);
-        ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
-        shown.push_back(load.image);
+    for (const std::optional<QRect>& view : {std::optional<QRect>(), std::optional(kCornerView)}) {
+        SCOPED_TRACE(view ? "part" : "whole");
+        std::vector<QImage> shown;
+        for (const std::uint8_t fill : {0x00, 0xFF}) {
+            PictureDecoder decoder;
+            decoder.setPrefill(fill);
+            const PictureLoad load = decoder.decode(bytes, view);
+            ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
+            shown.push_back(load.image);
+        }
+        EXPECT_TRUE(samePixels(shown[1], shown[0]));
     }
-    EXPECT_TRUE(samePixels(shown[1], shown[0]));
 }
 
 std::string rowName(const ::testing::TestParamInfo<FrameFileRow>& info)
