@@ -93,6 +93,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     }
 
     CommandLine play;
+    play.qtArgumentCount = static_cast<int>(arguments.indexOf(QStringLiteral("--"), 1));
+    if (play.qtArgumentCount < 0) {
+        play.qtArgumentCount = static_cast<int>(arguments.size());
+    }
     play.qtPlatform = parser.value(QStringLiteral("platform"));
     play.qtDisplay = parser.value(QStringLiteral("display"));
     const QStringList folders = parser.positionalArguments();

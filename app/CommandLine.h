@@ -23,6 +23,10 @@ struct CommandLine {
     // them itself, the program only to name the display it could not open.
     QString qtPlatform;
     QString qtDisplay;
+    // How many of the arguments, the program's name first, are Qt's to read.
+    // Qt knows no "--", so what follows it is kept from Qt: a folder named
+    // -reverse is played, not taken as Qt's switch as well.
+    int qtArgumentCount = 0;
     // For the other actions: what to print, ending in a newline.
     QString text;
 };

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,7 +55,11 @@ int main(int argc, char* argv[])
         break;
     }
 
-    const auto app = flipbook::openApplication(argc, argv, displaySetting(commandLine));
+    // Qt is handed the arguments before any "--" only, ended as main's are.
+    int qtArgc = commandLine.qtArgumentCount;
+    std::vector<char*> qtArgv(argv, argv + qtArgc);
+    qtArgv.push_back(nullptr);
+    const auto app = flipbook::openApplication(qtArgc, qtArgv.data(), displaySetting(commandLine));
     // Lets the desktop match the window with the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(FLIPBOOK_APP_ID));
     const flipbook::SystemRuntimeServices services(commandLine.frameFolder.toStdString());

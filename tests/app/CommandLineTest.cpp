@@ -101,5 +101,38 @@ TEST(CommandLineTest, QtsPlatformAndDisplayOptionsAreKeptForTheMessage)
     EXPECT_EQ(line.qtDisplay, ":5");
 }
 
+struct QtShareCase {
+    QStringList arguments;
+    int qtArgumentCount; // the program's name counted
+};
+
+// Qt reads its options from every argument it is given and knows no "--", so
+// a folder written after "--" must not reach it.
+TEST(CommandLineTest, WhatFollowsTheEndOfOptionsIsKeptFromQt)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QDir root(scratch.path());
+    ASSERT_TRUE(root.mkpath("-reverse"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(root.path());
+
+    const std::vector<QtShareCase> cases = {
+        {{}, 1},
+        {{"."}, 2},
+        {{"-reverse", "."}, 3},
+        {{"--", "-reverse"}, 1},
+        {{"-style", "fusion", "--", "-reverse"}, 3},
+        {{"-reverse", "--", "."}, 2},
+    };
+    for (const QtShareCase& one : cases) {
+        const CommandLine line = parse(one.arguments);
+        const std::string shown = one.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.action, Action::Play) << shown;
+        EXPECT_EQ(line.qtArgumentCount, one.qtArgumentCount) << shown;
+    }
+    QDir::setCurrent(before);
+}
+
 } // namespace
 } // namespace flipbook
