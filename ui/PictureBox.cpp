@@ -100,8 +100,12 @@ void PictureBox::paintEvent(QPaintEvent* event)
     if (hasFocus()) {
         // The box takes focus first; the highlight in place of the sunken
         // border shows a keyboard user where it is, without covering the picture.
-        painter.setClipRegion(QRegion(rect()).subtracted(inside));
-        painter.fillRect(rect(), palette().highlight());
+        // The border's rectangles are filled one by one: after the picture's
+        // own clips, a clip region here would not hold, and the fill would
+        // cover the frame.
+        for (const QRect& border : QRegion(rect()).subtracted(inside)) {
+            painter.fillRect(border, palette().highlight());
+        }
         return;
     }
     painter.end();

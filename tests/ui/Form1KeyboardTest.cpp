@@ -53,19 +53,28 @@ TEST_F(Form1KeyboardTest, ReturnEnterAndSpacePressTheFocusedButton)
 TEST_F(Form1KeyboardTest, PictureBoxShowsWhenItHasFocus)
 {
     auto& picture = child<QWidget>(window, "Picture1");
-    picture.setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(picture.hasFocus());
-    const QImage focused = picture.grab().toImage();
-    child<QWidget>(window, "Command1").setFocus(Qt::TabFocusReason);
-    ASSERT_FALSE(picture.hasFocus());
-    const QImage unfocused = picture.grab().toImage();
+    // Empty, and then showing a frame, which the highlight must not cover.
+    for (const bool showingAFrame : {false, true}) {
+        SCOPED_TRACE(showingAFrame ? "showing a frame" : "empty");
+        if (showingAFrame) {
+            child<QPushButton>(window, "Command1").click();
+        }
+        picture.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(picture.hasFocus());
+        const QImage focused = picture.grab().toImage();
+        child<QWidget>(window, "Command1").setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(picture.hasFocus());
+        const QImage unfocused = picture.grab().toImage();
 
-    const QColor highlight = picture.palette().color(QPalette::Highlight);
-    for (const QPoint at : {QPoint(0, 0), QPoint(1, picture.height() / 2),
-                            QPoint(picture.width() - 1, picture.height() - 1)}) {
-        SCOPED_TRACE(at.x() * 1000 + at.y());
-        EXPECT_EQ(focused.pixelColor(at), highlight);
-        EXPECT_NE(unfocused.pixelColor(at), highlight);
+        const QColor highlight = picture.palette().color(QPalette::Highlight);
+        for (const QPoint at : {QPoint(0, 0), QPoint(1, picture.height() / 2),
+                                QPoint(picture.width() - 1, picture.height() - 1)}) {
+            SCOPED_TRACE(at.x() * 1000 + at.y());
+            EXPECT_EQ(focused.pixelColor(at), highlight);
+            EXPECT_NE(unfocused.pixelColor(at), highlight);
+        }
+        const QPoint middle(picture.width() / 2, picture.height() / 2);
+        EXPECT_EQ(focused.pixelColor(middle), unfocused.pixelColor(middle));
     }
 }
 
