@@ -154,15 +154,13 @@ private:
         return true;
     }
 
-    // A run that starts in the row may reach past its end: writers that code
-    // each row with its padding to four bytes (ImageMagick's does) end every
-    // row so, and viewers drop the pixels beyond the picture's width.
+    // A run may reach past its row's end, or lie wholly beyond it: writers
+    // that code each row with its padding to four bytes (ImageMagick's does)
+    // end every row so, and viewers drop the pixels beyond the picture's width.
     bool run(std::uint32_t count, std::uint32_t value)
     {
-        if (m_x >= m_layout.width) {
-            return false;
-        }
-        count = static_cast<std::uint32_t>(std::min<std::int64_t>(count, m_layout.width - m_x));
+        count = static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>(m_layout.width - m_x, 0, std::int64_t{count}));
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t index =
                 nibbles() ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value;
