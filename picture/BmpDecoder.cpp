@@ -154,15 +154,26 @@ private:
         return true;
     }
 
+    // A run may reach into the row's padding to four bytes, wholly or in
+    // part: writers that code each row with its padding (ImageMagick's does)
+    // end every row so, and viewers drop the pixels beyond the picture's
+    // width. Past the padding the data and the headers disagree.
     bool run(std::uint32_t count, std::uint32_t value)
     {
-        for (std::uint32_t i = 0; i < count; ++i) {
+        const std::int64_t paddedWidth = m_layout.rowBytes() * 8 / m_layout.bitsPerPixel;
+        if (m_x + count > paddedWidth) {
+            return false;
+        }
+        const auto shown = static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>(m_layout.width - m_x, 0, std::int64_t{count}));
+        for (std::uint32_t i = 0; i < shown; ++i) {
             const std::uint32_t index =
                 nibbles() ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value;
             if (!put(index)) {
                 return false;
             }
         }
+        m_x += count - shown;
         return true;
     }
 

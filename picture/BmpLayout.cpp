@@ -104,16 +104,23 @@ std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> byt
     std::uint32_t compression = kRgb;
     std::uint32_t coloursUsed = 0;
     std::int64_t height = 0;
+    std::uint32_t planes = 0;
     if (os2) {
         layout.width = in.u16(info + 4);
         height = in.u16(info + 6);
+        planes = in.u16(info + 8);
         layout.bitsPerPixel = static_cast<int>(in.u16(info + 10));
     } else {
         layout.width = in.s32(info + 4);
         height = in.s32(info + 8);
+        planes = in.u16(info + 12);
         layout.bitsPerPixel = static_cast<int>(in.u16(info + 14));
         compression = in.u32(info + 16);
         coloursUsed = in.u32(info + 32);
+    }
+    // A BMP has one plane, always; any other count is a header gone astray.
+    if (planes != 1) {
+        return picture_failure::incompleteOrDamaged();
     }
     const auto bits = static_cast<std::uint32_t>(layout.bitsPerPixel);
     const std::optional<BmpCoding> coding = codingFor(compression, bits);

@@ -41,6 +41,15 @@ JpegStop stopForError(int code, bool ranOut)
     }
 }
 
+bool scanBandsAllZero(j_common_ptr info)
+{
+    if (!info->is_decompressor) {
+        return false;
+    }
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    return decompress->Ss == 0 && decompress->Se == 0 && decompress->Ah == 0 && decompress->Al == 0;
+}
+
 [[noreturn]] void errorExit(j_common_ptr info)
 {
     JpegErrorManager& errors = managerOf(info);
@@ -59,13 +68,21 @@ void emitMessage(j_common_ptr info, int level)
         errors.ranOut = true;
         return;
     // Header fields the decoder reads past, deciding as the standard says:
-    // an unknown JFIF revision or Adobe transform, or a sequential scan that
-    // names coefficient bands. The picture itself is untouched by them.
+    // an unknown JFIF revision or Adobe transform. The picture itself is
+    // untouched by them.
     case JWRN_JFIF_MAJOR:
     case JWRN_ADOBE_XFORM:
-    case JWRN_NOT_SEQUENTIAL:
     case JWRN_BOGUS_ICC:
         return;
+    // A sequential scan that names a band: the library warns rather than
+    // fails for the baseline files that leave those bytes all zero. Any
+    // other value is a scan header gone astray (a byte slipped into it puts
+    // the data a byte late, which may still decode without a word).
+    case JWRN_NOT_SEQUENTIAL:
+        if (scanBandsAllZero(info)) {
+            return;
+        }
+        errors.stopDecoding(JpegStop::Damaged);
     default:
         // Corrupt data of any kind: a bad Huffman or arithmetic code, a
         // marker hit inside a scan, a lost restart, an impossible progression,
