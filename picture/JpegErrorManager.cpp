@@ -82,7 +82,7 @@ void emitMessage(j_common_ptr info, int level)
         if (scanBandsAllZero(info)) {
             return;
         }
-        errors.stopDecoding(JpegStop::Damaged);
+        [[fallthrough]];
     default:
         // Corrupt data of any kind: a bad Huffman or arithmetic code, a
         // marker hit inside a scan, a lost restart, an impossible progression,
