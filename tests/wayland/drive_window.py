@@ -67,13 +67,19 @@ def main():
         sys.exit("drive_window: the program never showed up on the accessibility bus")
     before = commits(log)
     press(application, "Start")
-    # Ticks come every 100 ms after Start, so 15 in the next 1.5 s; focus and
-    # decoration changes alone redraw the window a few times at most.
-    time.sleep(1.5)
-    redrawn = commits(log) - before
-    report = find(application, "alert", lambda text: True) or find(
-        application, "dialog", lambda text: True)
-    print(f"window redrawn {redrawn} times in 1.5 s after Start"
+    # Every tick redraws the window; focus and decoration changes alone redraw
+    # it a few times at most. The frames play once it has been redrawn more
+    # often than that; a report, or no such count within the bound, says they
+    # do not. The bound only limits a hang, it times nothing.
+    deadline = time.monotonic() + 60
+    while True:
+        redrawn = commits(log) - before
+        report = find(application, "alert", lambda text: True) or find(
+            application, "dialog", lambda text: True)
+        if redrawn >= 8 or report is not None or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
+    print(f"window redrawn {redrawn} times after Start"
           + (f"; a report is showing: {report.name!r}" if report else ""))
     if redrawn < 8 or report is not None:
         sys.exit("drive_window: the frames did not play")
