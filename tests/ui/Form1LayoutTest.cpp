@@ -156,7 +156,8 @@ CaptionExtent captionExtent(const QLabel& label, const QString& caption)
 }
 
 // Qt's default indent for a framed label pushes the captions right, and the
-// last pixels of "Label2" and of the "w" of "Slow" fell outside the box.
+// last pixels of "Label2" and of the "w" of "Slow" fell outside the box; from
+// 100 s on, the stopwatch's last digit was cut by the border.
 TEST_F(Form1LayoutTest, EveryCaptionFitsInsideItsLabel)
 {
     std::vector<std::pair<const char*, QString>> captions = {
@@ -171,6 +172,16 @@ TEST_F(Form1LayoutTest, EveryCaptionFitsInsideItsLabel)
     for (char digit = '0'; digit <= '9'; ++digit) {
         captions.emplace_back("Label2", QString("%1%1.%1%1").arg(QChar(digit)));
     }
+    // The stopwatch's digits all have one width, so among the texts of the
+    // same length only the first and the last digit decide where the ink
+    // begins and ends: every pair of them, from "100.00" to "999.99".
+    for (char first = '1'; first <= '9'; ++first) {
+        for (char last = '0'; last <= '9'; ++last) {
+            captions.emplace_back("Label2", QChar(first) + QString("00.0") + QChar(last));
+        }
+        captions.emplace_back("Label2", QString(3, QChar(first)) + '.' + QString(2, QChar(first)));
+    }
+    captions.emplace_back("Label2", "125.50");
     for (const auto& [name, caption] : captions) {
         SCOPED_TRACE(std::string(name) + " \"" + caption.toStdString() + "\"");
         const auto& label = child<QLabel>(window, name);
