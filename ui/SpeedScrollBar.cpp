@@ -1,6 +1,8 @@
 #include "ui/SpeedScrollBar.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace flipbook {
 
@@ -21,6 +23,22 @@ void SpeedScrollBar::keyPressEvent(QKeyEvent* event)
     default:
         QScrollBar::keyPressEvent(event);
     }
+}
+
+void SpeedScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    // Qt's scroll bars take no focus by default, so no style marks a focused
+    // one. The style's own focus frame goes round it, drawn when and as the
+    // style draws it on the buttons (Fusion: after a key has moved focus).
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.backgroundColor = palette().color(backgroundRole());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 } // namespace flipbook

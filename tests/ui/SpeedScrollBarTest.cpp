@@ -131,5 +131,25 @@ TEST_F(SpeedScrollBarTest, DraggedThumbReportsOnceOnRelease)
     EXPECT_EQ(storedPeriod(), bar.value() * 50);
 }
 
+// Tabbing onto the bar must show that it has the keyboard, as the buttons
+// and the picture box do, and tabbing on must take the mark away again.
+TEST_F(SpeedScrollBarTest, FocusIsDrawnWhileTheBarHasTheKeyboard)
+{
+    QApplication::setActiveWindow(&window);
+    auto& picture = testing::child<QWidget>(window, "Picture1");
+    picture.setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(bar.hasFocus());
+    const QImage unfocused = bar.grab().toImage();
+
+    QTest::keyClick(&picture, Qt::Key_Tab);
+    ASSERT_TRUE(bar.hasFocus());
+    const QImage focused = bar.grab().toImage();
+    EXPECT_TRUE(focused != unfocused) << "the focused bar looks as it does without focus";
+
+    QTest::keyClick(&bar, Qt::Key_Tab);
+    ASSERT_FALSE(bar.hasFocus());
+    EXPECT_TRUE(bar.grab().toImage() == unfocused) << "the mark stayed when focus moved on";
+}
+
 } // namespace
 } // namespace flipbook
