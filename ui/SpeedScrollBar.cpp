@@ -1,12 +1,21 @@
 #include "ui/SpeedScrollBar.h"
 
+#include "ui/Accessibility.h"
+
 #include <QKeyEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace flipbook {
 
-SpeedScrollBar::SpeedScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+SpeedScrollBar::SpeedScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
+{
+    // Qt's bridge to the desktop's screen readers passes on the bare number
+    // only, so what the value means goes in the bar's description.
+    const auto describe = [this](int value) { setAccessibleDescription(speedDescription(value)); };
+    describe(value());
+    connect(this, &QScrollBar::valueChanged, this, describe);
+}
 
 void SpeedScrollBar::keyPressEvent(QKeyEvent* event)
 {

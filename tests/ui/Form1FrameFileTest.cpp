@@ -45,9 +45,11 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
 
     const QImage& shown = child<PictureBox>(window, "Picture1").frame().image;
     const QString caption = child<QLabel>(window, "Label1").text();
+    const QString described = child<QWidget>(window, "Picture1").accessibleDescription();
     if (row.shown) {
         EXPECT_TRUE(report.reports.empty());
         EXPECT_EQ(caption, "No  2");
+        EXPECT_EQ(described, "Frame 2");
         EXPECT_EQ(shown.size(), row.shown->size);
         if (row.shown->colours) {
             EXPECT_TRUE(quadrantsMatch(sampleQuadrants(shown), *row.shown->colours));
@@ -64,6 +66,7 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
         << report.reports[0].details().toStdString();
     EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(caption, "No  1");
+    EXPECT_EQ(described, "Frame 1") << "a screen reader must hear of the frame still shown";
     EXPECT_EQ(shown.size(), kFirstFrameSize) << "the previous picture must stay";
 }
 
