@@ -32,12 +32,12 @@ QString widestElapsedText(const QFontMetricsF& metrics)
     return QString(3, widest) + u'.' + QString(2, widest);
 }
 
-// The stopwatch's box is as narrow as the face it was drawn for, whose digits
-// are about half an em wide. IPA P Gothic's are 0.63 em: at 19 pixels six
-// characters take 65 pixels, where the box has 61 between its border and the
-// indent on either side, and from "100.00" on the last digit was cut. The
-// face, its size and the box stay; the letters are narrowed just enough
-// for the widest time to fit, and not at all in a face that already fits.
+// The stopwatch's box was drawn for a face with narrower digits. IPA P
+// Gothic's are 0.63 em wide: at 19 pixels "125.50" takes 64.8, where the box
+// has 61 between its border and the indent on either side, and from "100.00"
+// on the last digit was cut. The face, its size and the box stay; the letters
+// are narrowed just enough for the widest time to fit, and not at all in a
+// face that already fits.
 void narrowToFitElapsedTimes(QLabel& label)
 {
     QFont font = label.font();
