@@ -1,5 +1,6 @@
 #include "ui/Form1.h"
 
+#include "ui/Accessibility.h"
 #include "ui/ErrorReport.h"
 #include "ui/FramePictureError.h"
 #include "ui/LabelFonts.h"
@@ -35,8 +36,10 @@ QIcon programIcon()
 
 std::unique_ptr<Ui::Form1> buildControls(QWidget& window)
 {
-    // The label faces must have their substitutes before the labels resolve them.
+    // The label faces must have their substitutes before the labels resolve
+    // them, and the widgets their roles before a screen reader reads them.
     installLabelFontSubstitutes();
+    installAccessibleRoles();
     auto controls = std::make_unique<Ui::Form1>();
     controls->setupUi(&window);
     applyLabelFonts(*controls->Label1, *controls->Label2, *controls->Label3);

@@ -1,10 +1,21 @@
 #include "ui/SpeedScrollBar.h"
 
+#include "ui/Accessibility.h"
+
 #include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace flipbook {
 
-SpeedScrollBar::SpeedScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+SpeedScrollBar::SpeedScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
+{
+    // Qt's bridge to the desktop's screen readers passes on the bare number
+    // only, so what the value means goes in the bar's description.
+    const auto describe = [this](int value) { setAccessibleDescription(speedDescription(value)); };
+    describe(value());
+    connect(this, &QScrollBar::valueChanged, this, describe);
+}
 
 void SpeedScrollBar::keyPressEvent(QKeyEvent* event)
 {
@@ -21,6 +32,22 @@ void SpeedScrollBar::keyPressEvent(QKeyEvent* event)
     default:
         QScrollBar::keyPressEvent(event);
     }
+}
+
+void SpeedScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    // Qt's scroll bars take no focus by default, so no style marks a focused
+    // one. The style's own focus frame goes round it, drawn when and as the
+    // style draws it on the buttons (Fusion: after a key has moved focus).
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.backgroundColor = palette().color(backgroundRole());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 } // namespace flipbook

@@ -1,5 +1,6 @@
 #include "ui/WidgetFrameView.h"
 
+#include "ui/Accessibility.h"
 #include "ui/FramePictureError.h"
 #include "ui/PictureBox.h"
 
@@ -13,7 +14,9 @@ WidgetFrameView::WidgetFrameView(QLabel& elapsedLabel, QTimer& frameTimer, Pictu
                                  QLabel& captionLabel)
     : m_elapsedLabel(elapsedLabel), m_frameTimer(frameTimer), m_pictureBox(pictureBox),
       m_captionLabel(captionLabel)
-{}
+{
+    m_pictureBox.setAccessibleDescription(pictureDescription(m_captionLabel.text()));
+}
 
 void WidgetFrameView::ShowElapsed(const std::string& text)
 {
@@ -48,7 +51,11 @@ void WidgetFrameView::ShowFramePicture(const std::string& path)
 
 void WidgetFrameView::ShowFrameCaption(const std::string& text)
 {
-    m_captionLabel.setText(QString::fromStdString(text));
+    const QString caption = QString::fromStdString(text);
+    m_captionLabel.setText(caption);
+    // The caption comes only after its picture is shown, so it names the frame
+    // a screen reader is to hear the picture described as.
+    m_pictureBox.setAccessibleDescription(pictureDescription(caption));
 }
 
 } // namespace flipbook

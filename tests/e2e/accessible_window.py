@@ -1,5 +1,7 @@
 """Reads the running program through the desktop's accessibility tree, the
-way a screen reader does, and presses its buttons through it.
+way a screen reader does, and presses its buttons through it: the window is a
+frame, the picture an image described by the frame it shows, the speed bar
+described by the pause it sets, and the labels read as they change.
 
 Usage: accessible_window.py PROGRAM
 
@@ -76,10 +78,32 @@ def name_now(accessible):
     return accessible.name
 
 
+def description_now(accessible):
+    accessible.clear_cache()
+    return accessible.description
+
+
+def check_speed_reading(speed):
+    """The bar's value read with what it means, following each change."""
+    value = speed.queryValue()
+    readings = [(20, "1000 ms between frames"), (0, "The loop stops after the next frame"),
+                (1, "50 ms between frames"), (100, "5000 ms between frames"),
+                (20, "1000 ms between frames")]
+    if description_now(speed) != readings[0][1]:
+        fail(f"at 20 the scroll bar is described as {speed.description!r}, "
+             f"not {readings[0][1]!r}")
+    for number, reading in readings[1:]:
+        value.currentValue = number
+        wait_for(f"the scroll bar at {number} described as {reading!r}",
+                 lambda reading=reading: description_now(speed) == reading, 30)
+
+
 def check(process, program):
     app = wait_for("the program in the accessibility tree", lambda: application_of(process.pid), 60)
     window = wait_for("a window named 'Flipbook'",
                       lambda: next((w for w in app if w.name == "Flipbook"), None), 30)
+    if window.getRole() != pyatspi.ROLE_FRAME:
+        fail(f"the window has the role {window.getRoleName()!r}, not 'frame'")
 
     frame_label = label_described(window, "Frame number")
     stopwatch = label_described(window, "Elapsed time")
@@ -93,6 +117,15 @@ def check(process, program):
                for i in range(relation.getNTargets())]
     if legends != ["Fast      Slow"]:
         fail(f"the scroll bar is labelled by {legends}, not by 'Fast      Slow'")
+    # Before the first Start, so the speeds tried here do not reach the loop.
+    check_speed_reading(speed)
+
+    picture = descendant(window, "control named 'Frame picture'",
+                         lambda a: a.name == "Frame picture")
+    if picture.getRole() != pyatspi.ROLE_IMAGE:
+        fail(f"the picture box has the role {picture.getRoleName()!r}, not 'image'")
+    if description_now(picture) != "No frame yet":
+        fail(f"before Start the picture is described as {picture.description!r}")
 
     # Frame 2 is held back at first, so the loop halts on frame 1 and the
     # reader cannot miss "No  1" however slowly it reads.
@@ -109,6 +142,8 @@ def check(process, program):
 
     report = wait_for("the report on the missing frame", lambda: next(
         (w for w in app if w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)), None), 30)
+    if description_now(picture) != "Frame 1":
+        fail(f"halted on frame 1, the picture is described as {picture.description!r}")
     press(button(report, "OK"))
     os.rename(held_back, os.path.join(frames, "M132.jpg"))
 
@@ -119,6 +154,9 @@ def check(process, program):
     if not TIME.fullmatch(elapsed):
         fail(f"the stopwatch reads {elapsed!r}, not a time")
     print(f"then: {playing.group(0)!r}, stopwatch {elapsed!r}")
+    shown = wait_for("the picture's description following the frames as they play",
+                     lambda: re.fullmatch(r"Frame [2-4]", description_now(picture)), 30)
+    print(f"the picture described as {shown.group(0)!r}")
 
 
 def main():

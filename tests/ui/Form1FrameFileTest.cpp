@@ -1,6 +1,9 @@
-// The table of frame files again, this time through the real window: frame 1
-// is a good picture, the row's file stands at frame 2, and one tick must show
-// it (at the right size and way up) or halt with one report, keeping frame 1.
+// Rows of the table of frame files again, this time through the real window:
+// frame 1 is a good picture, the row's file stands at frame 2, and one tick
+// must show it (at the right size and way up) or halt with one report,
+// keeping frame 1. The reader's own tests take every row; the window does
+// the same with every picture and every reason, so one row for each thing
+// it does differently and for each wording of a reason is enough here.
 #include "picture/fixtures/FrameFileRows.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/RecordingReport.h"
@@ -10,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace flipbook {
@@ -21,6 +26,50 @@ using testing::fireTimer;
 
 const QString kSecondFrame = QStringLiteral("GCL/M132.jpg");
 constexpr QSize kFirstFrameSize(50, 40);
+
+const char* const kWindowRows[] = {
+    "Baseline420",                 // shown, in its colours
+    "ExifOrientation6",            // shown turned: the box takes the turned size
+    "PngRgba8",                    // see-through, and of another size and format
+    "FolderWithSpacesAndNonAscii", // the folder's name passed on byte for byte
+    "Nothing",                     // "file not found"
+    "TextFile",                    // "not a picture this program can read"
+    "JpegCutAtHalf",               // "the file is incomplete or damaged"
+    "Fifo",                        // "not a regular file", which must not be waited on
+    "HeaderClaims60000x60000",     // "too large" for its pixels
+    "FileOver512Megabytes",        // "too large" for its bytes, refused unread
+};
+
+bool named(const FrameFileRow& row, const char* name)
+{
+    return std::strcmp(row.name, name) == 0;
+}
+
+std::vector<FrameFileRow> windowRows()
+{
+    const std::vector<FrameFileRow> all = frameFileRows();
+    std::vector<FrameFileRow> chosen;
+    for (const char* name : kWindowRows) {
+        const auto row = std::find_if(all.begin(), all.end(),
+                                      [name](const FrameFileRow& r) { return named(r, name); });
+        if (row != all.end()) {
+            chosen.push_back(*row);
+        }
+    }
+    return chosen;
+}
+
+// A row renamed or dropped from the reader's table would silently leave its
+// path untried here.
+TEST(Form1FrameFileRows, EveryChosenRowIsInTheReadersTable)
+{
+    const std::vector<FrameFileRow> all = frameFileRows();
+    for (const char* name : kWindowRows) {
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [name](const FrameFileRow& r) {
+            return named(r, name);
+        })) << name;
+    }
+}
 
 class Form1FrameFileTest : public ::testing::TestWithParam<FrameFileRow> {};
 
@@ -45,9 +94,11 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
 
     const QImage& shown = child<PictureBox>(window, "Picture1").frame().image;
     const QString caption = child<QLabel>(window, "Label1").text();
+    const QString described = child<QWidget>(window, "Picture1").accessibleDescription();
     if (row.shown) {
         EXPECT_TRUE(report.reports.empty());
         EXPECT_EQ(caption, "No  2");
+        EXPECT_EQ(described, "Frame 2");
         EXPECT_EQ(shown.size(), row.shown->size);
         if (row.shown->colours) {
             EXPECT_TRUE(quadrantsMatch(sampleQuadrants(shown), *row.shown->colours));
@@ -64,10 +115,11 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
         << report.reports[0].details().toStdString();
     EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(caption, "No  1");
+    EXPECT_EQ(described, "Frame 1") << "a screen reader must hear of the frame still shown";
     EXPECT_EQ(shown.size(), kFirstFrameSize) << "the previous picture must stay";
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameFiles, Form1FrameFileTest, ::testing::ValuesIn(frameFileRows()),
+INSTANTIATE_TEST_SUITE_P(FrameFiles, Form1FrameFileTest, ::testing::ValuesIn(windowRows()),
                          [](const ::testing::TestParamInfo<FrameFileRow>& info) {
                              return std::string(info.param.name);
                          });

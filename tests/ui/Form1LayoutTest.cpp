@@ -156,7 +156,8 @@ CaptionExtent captionExtent(const QLabel& label, const QString& caption)
 }
 
 // Qt's default indent for a framed label pushes the captions right, and the
-// last pixels of "Label2" and of the "w" of "Slow" fell outside the box.
+// last pixels of "Label2" and of the "w" of "Slow" fell outside the box; from
+// 100 s on, the stopwatch's last digit was cut by the border.
 TEST_F(Form1LayoutTest, EveryCaptionFitsInsideItsLabel)
 {
     std::vector<std::pair<const char*, QString>> captions = {
@@ -171,6 +172,16 @@ TEST_F(Form1LayoutTest, EveryCaptionFitsInsideItsLabel)
     for (char digit = '0'; digit <= '9'; ++digit) {
         captions.emplace_back("Label2", QString("%1%1.%1%1").arg(QChar(digit)));
     }
+    // The stopwatch's digits all have one width, so among the texts of the
+    // same length only the first and the last digit decide where the ink
+    // begins and ends: every pair of them, from "100.00" to "999.99".
+    for (char first = '1'; first <= '9'; ++first) {
+        for (char last = '0'; last <= '9'; ++last) {
+            captions.emplace_back("Label2", QChar(first) + QString("00.0") + QChar(last));
+        }
+        captions.emplace_back("Label2", QString(3, QChar(first)) + '.' + QString(2, QChar(first)));
+    }
+    captions.emplace_back("Label2", "125.50");
     for (const auto& [name, caption] : captions) {
         SCOPED_TRACE(std::string(name) + " \"" + caption.toStdString() + "\"");
         const auto& label = child<QLabel>(window, name);
@@ -219,25 +230,31 @@ TEST_F(Form1LayoutTest, TabMovesFocusThroughPictureScrollBarStartEnd)
 
 // A screen reader reads a control by its accessible name. A fixed name on a
 // label would hide its caption, the frame number and the stopwatch; what the
-// label is goes in its description instead.
+// label is goes in its description instead. The picture box is read as a
+// picture, not as the window frame Qt takes a plain frame for.
 TEST_F(Form1LayoutTest, ScreenReadersReadTheLabelsCaptionsAndWhatEachControlIs)
 {
     struct Reading {
         const char* control;
+        QAccessible::Role role;
         const char* name;
         const char* description;
     };
     const Reading readings[] = {
-        {"Command1", "Start", ""},        {"Command2", "End", ""},
-        {"HScroll1", "Speed", ""},        {"Picture1", "Frame picture", ""},
-        {"Label1", "No", "Frame number"}, {"Label2", "Label2", "Elapsed time"},
-        {"Label3", "Fast      Slow", ""},
+        {"Command1", QAccessible::PushButton, "Start", ""},
+        {"Command2", QAccessible::PushButton, "End", ""},
+        {"HScroll1", QAccessible::ScrollBar, "Speed", "1000 ms between frames"},
+        {"Picture1", QAccessible::Graphic, "Frame picture", "No frame yet"},
+        {"Label1", QAccessible::StaticText, "No", "Frame number"},
+        {"Label2", QAccessible::StaticText, "Label2", "Elapsed time"},
+        {"Label3", QAccessible::StaticText, "Fast      Slow", ""},
     };
     for (const Reading& r : readings) {
         SCOPED_TRACE(r.control);
         QAccessibleInterface* read =
             QAccessible::queryAccessibleInterface(&child<QWidget>(window, r.control));
         ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), r.role);
         EXPECT_EQ(read->text(QAccessible::Name).toStdString(), r.name);
         if (*r.description) {
             EXPECT_EQ(read->text(QAccessible::Description).toStdString(), r.description);
@@ -263,8 +280,10 @@ TEST_F(Form1LayoutTest, ScreenReadersReadTheLegendWithTheScrollBarAndNameTheWind
     }
     EXPECT_TRUE(labelled) << "\"Fast ... Slow\" must be read with the scroll bar";
 
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name).toStdString(),
-              "Flipbook");
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+    EXPECT_EQ(top->text(QAccessible::Name).toStdString(), "Flipbook");
+    // A desktop window, where Qt would read a plain widget as a filler.
+    EXPECT_EQ(top->role(), QAccessible::Window);
     EXPECT_EQ(window.windowTitle(), "+");
 }
 

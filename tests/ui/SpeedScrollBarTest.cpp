@@ -5,6 +5,7 @@
 #include "support/WindowProbe.h"
 #include "ui/Form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -129,6 +130,49 @@ TEST_F(SpeedScrollBarTest, DraggedThumbReportsOnceOnRelease)
     EXPECT_GT(bar.value(), 20);
     EXPECT_EQ(reports.at(0).at(0).toInt(), bar.value());
     EXPECT_EQ(storedPeriod(), bar.value() * 50);
+}
+
+// The bar's number alone means nothing to a listener: its description says
+// what the value does, and follows each move however it is made.
+TEST_F(SpeedScrollBarTest, ScreenReadersHearThePauseTheBarSets)
+{
+    struct Reading {
+        Qt::Key key;
+        const char* description;
+    };
+    const Reading readings[] = {
+        {Qt::Key_Right, "1050 ms between frames"},
+        {Qt::Key_Home, "The loop stops after the next frame"},
+        {Qt::Key_Right, "50 ms between frames"},
+        {Qt::Key_End, "5000 ms between frames"},
+    };
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(read, nullptr);
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.description);
+        QTest::keyClick(&bar, r.key);
+        EXPECT_EQ(read->text(QAccessible::Description).toStdString(), r.description);
+    }
+}
+
+// Tabbing onto the bar must show that it has the keyboard, as the buttons
+// and the picture box do, and tabbing on must take the mark away again.
+TEST_F(SpeedScrollBarTest, FocusIsDrawnWhileTheBarHasTheKeyboard)
+{
+    QApplication::setActiveWindow(&window);
+    auto& picture = testing::child<QWidget>(window, "Picture1");
+    picture.setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(bar.hasFocus());
+    const QImage unfocused = bar.grab().toImage();
+
+    QTest::keyClick(&picture, Qt::Key_Tab);
+    ASSERT_TRUE(bar.hasFocus());
+    const QImage focused = bar.grab().toImage();
+    EXPECT_TRUE(focused != unfocused) << "the focused bar looks as it does without focus";
+
+    QTest::keyClick(&bar, Qt::Key_Tab);
+    ASSERT_FALSE(bar.hasFocus());
+    EXPECT_TRUE(bar.grab().toImage() == unfocused) << "the mark stayed when focus moved on";
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "ui/Accessibility.h"
+
+#include "ui/Form1.h"
+#include "ui/PictureBox.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace flipbook {
+namespace {
+
+// The frame player sets a period of 50 ms for each step of the bar.
+constexpr int kMsPerSpeedStep = 50;
+
+// Qt asks each factory for every class of the object, the most derived
+// first, so a class name matches only the program's own widgets and the
+// rest are left to Qt. Qt owns and deletes the interfaces made here.
+QAccessibleInterface* programWidgetInterface(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) {
+        return nullptr;
+    }
+    if (className == QLatin1String(Form1::staticMetaObject.className())) {
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    if (className == QLatin1String(PictureBox::staticMetaObject.className())) {
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleRoles()
+{
+    // Qt keeps a factory once, however often it is installed.
+    QAccessible::installFactory(programWidgetInterface);
+}
+
+QString pictureDescription(const QString& frameCaption)
+{
+    bool isNumber = false;
+    const int frame = frameCaption.section(u' ', -1).toInt(&isNumber);
+    return isNumber ? QStringLiteral("Frame %1").arg(frame) : QStringLiteral("No frame yet");
+}
+
+QString speedDescription(int value)
+{
+    if (value <= 0) {
+        return QStringLiteral("The loop stops after the next frame");
+    }
+    return QStringLiteral("%1 ms between frames").arg(value * kMsPerSpeedStep);
+}
+
+} // namespace flipbook
