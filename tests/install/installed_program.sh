@@ -13,12 +13,15 @@
 #     desktop entry with a folder of frames of the user's, as a file manager
 #     does, it plays those;
 #  5. the manual page, the metadata and the package's description name every
-#     picture format a frame file may hold.
+#     picture format a frame file may hold;
+#  6. the installed program carries Debian's hardening (hardening-check), and
+#     lintian finds no hardening tag in the package. A build without the
+#     optimiser cannot fortify, so there that one check is left out.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 cmake=$1 cpack=$2 build=$3 helper=$4 app_id=$5
-bindir=$6 libdir=$7 datadir=$8
+bindir=$6 libdir=$7 datadir=$8 fortify=$9
 
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
@@ -143,11 +146,30 @@ done
 zcat "$usr/$datadir/doc/flipbook/changelog.gz" | head -n1 | grep -q "^flipbook ($(dpkg-deb -f "$deb" Version)) " ||
     fail "the changelog's first entry is not the package's version"
 # Errors fail the test; warnings are shown for whoever reads the log.
-lintian --tag-display-limit 0 --allow-root --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+lintian --display-info --tag-display-limit 0 --allow-root --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian finds errors in the package:
 $(cat "$work/lintian.log")"
 echo "lintian: no errors"
 sed 's/^/lintian: /' "$work/lintian.log"
+
+echo "== hardening =="
+# The build asks for control-flow protection, but Debian 12's own C start-up
+# files (Scrt1.o, crti.o) carry no IBT/SHSTK mark, so the linker can mark no
+# program built here; bookworm's dpkg-buildflags does not ask for it either.
+hardening_options=(--nocfprotection)
+allowed_tag=none
+if [ "$fortify" = without-fortify ]; then
+    hardening_options+=(--nofortify)
+    allowed_tag=hardening-no-fortify-functions
+fi
+hardening-check "${hardening_options[@]}" "$usr/$libdir/flipbook/flipbook" >"$work/hardening.log" 2>&1 ||
+    fail "hardening-check finds the installed program unhardened:
+$(cat "$work/hardening.log")"
+sed 's/^/hardening-check: /' "$work/hardening.log"
+if grep -E ' hardening-[a-z-]+' "$work/lintian.log" | grep -v " $allowed_tag" >"$work/hardening-tags.log"; then
+    fail "lintian reports hardening tags: $(cat "$work/hardening-tags.log")"
+fi
+echo "lintian: no hardening tags ($fortify)"
 
 echo "== the installed program plays its sample frames =="
 start_private_xvfb
