@@ -74,6 +74,10 @@ TEST(CommandLineTest, AMistakeIsNamedBeforeTheUsage)
     EXPECT_TRUE(unknown.startsWith("flipbook: Unknown option 'frames'.\nUsage: flipbook"))
         << unknown.toStdString();
     EXPECT_EQ(parse({"/no/such/folder"}).text, "flipbook: \"/no/such/folder\" is not a folder.\n");
+    // The arguments are read as bytes; what is named is shown as the text it is.
+    EXPECT_TRUE(parse({"--fr\u00e4me"}).text.startsWith("flipbook: Unknown option 'fr\u00e4me'."))
+        << parse({"--fr\u00e4me"}).text.toStdString();
+    EXPECT_EQ(parse({"/no/such/\u00e4"}).text, "flipbook: \"/no/such/\u00e4\" is not a folder.\n");
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
