@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -25,12 +26,28 @@ bool isWayland(const QString& platform)
     return platform.startsWith(QLatin1String("wayland"));
 }
 
+// The X client library is loaded here, not linked: linked, it would join the
+// program's global symbol scope ahead of Qt and slow every symbol lookup at
+// start-up. It is left loaded, as Qt's X11 platform loads the same library
+// next and would otherwise load it again.
 bool x11DisplayOpens(const DisplaySetting& setting)
 {
+    void* const library = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) {
+        return false;
+    }
+    const auto connect = reinterpret_cast<decltype(&xcb_connect)>(::dlsym(library, "xcb_connect"));
+    const auto hasError = reinterpret_cast<decltype(&xcb_connection_has_error)>(
+        ::dlsym(library, "xcb_connection_has_error"));
+    const auto disconnect =
+        reinterpret_cast<decltype(&xcb_disconnect)>(::dlsym(library, "xcb_disconnect"));
+    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
+        return false;
+    }
     const QByteArray name = QFile::encodeName(setting.x11Display);
-    xcb_connection_t* const connection = xcb_connect(name.constData(), nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    xcb_connection_t* const connection = connect(name.constData(), nullptr);
+    const bool opened = hasError(connection) == 0;
+    disconnect(connection);
     return opened;
 }
 
