@@ -2,7 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QFile>
 
 namespace flipbook {
 namespace {
@@ -56,10 +56,29 @@ CommandLine refuse(const QString& complaint, bool withUsage)
     return answer(CommandLine::Action::Refuse, text);
 }
 
+// The parser reads text, so each byte of an argument is carried as the one
+// character of the same number: the options are ASCII either way, and a
+// folder's name comes back byte for byte, whatever its bytes.
+QStringList carried(const QList<QByteArray>& arguments)
+{
+    QStringList texts;
+    for (const QByteArray& argument : arguments) {
+        texts << QString::fromLatin1(argument);
+    }
+    return texts;
+}
+
+// What was carried, as the text it spells for the reader.
+QString shown(const QString& carriedText)
+{
+    return QFile::decodeName(carriedText.toLatin1());
+}
+
 } // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments, const QString& version)
+CommandLine parseCommandLine(const QList<QByteArray>& rawArguments, const QString& version)
 {
+    const QStringList arguments = carried(rawArguments);
     QCommandLineParser parser;
     // Qt's options are written with one dash (-style), so ours are read the
     // same way: -help is --help, not -h -e -l -p.
@@ -82,7 +101,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     }
 
     if (!parser.parse(arguments)) {
-        return refuse(parser.errorText(), true);
+        return refuse(shown(parser.errorText()), true);
     }
     if (parser.isSet(help)) {
         return answer(CommandLine::Action::ShowHelp, usage());
@@ -97,8 +116,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     if (play.qtArgumentCount < 0) {
         play.qtArgumentCount = static_cast<int>(arguments.size());
     }
-    play.qtPlatform = parser.value(QStringLiteral("platform"));
-    play.qtDisplay = parser.value(QStringLiteral("display"));
+    play.qtPlatform = shown(parser.value(QStringLiteral("platform")));
+    play.qtDisplay = shown(parser.value(QStringLiteral("display")));
     const QStringList folders = parser.positionalArguments();
     if (folders.isEmpty()) {
         return play;
@@ -106,13 +125,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     if (folders.size() > 1) {
         return refuse(QStringLiteral("one folder at most, not %1.").arg(folders.size()), true);
     }
-    // The real path, links resolved, so the report names the folder the
-    // frames were really read from.
-    const QFileInfo folder(folders.front());
-    if (!folder.isDir()) {
-        return refuse(QStringLiteral("\"%1\" is not a folder.").arg(folders.front()), false);
+    std::variant<FrameFolder, QString> folder = FrameFolder::open(folders.front().toLatin1());
+    if (const QString* complaint = std::get_if<QString>(&folder)) {
+        return answer(CommandLine::Action::Refuse, *complaint);
     }
-    play.frameFolder = folder.canonicalFilePath();
+    play.frameFolder = std::get<FrameFolder>(std::move(folder));
     return play;
 }
 

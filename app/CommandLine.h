@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/FrameFolder.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace flipbook {
 
@@ -16,9 +19,9 @@ struct CommandLine {
     };
 
     Action action = Action::Play;
-    // For Play: the folder the user named, resolved to its real path; empty
-    // for GCL beside the program.
-    QString frameFolder;
+    // For Play: the folder the user named, opened; none for GCL beside the
+    // program.
+    FrameFolder frameFolder;
     // What Qt's own -platform and -display options say, if given; Qt reads
     // them itself, the program only to name the display it could not open.
     QString qtPlatform;
@@ -31,8 +34,9 @@ struct CommandLine {
     QString text;
 };
 
-// Reads the arguments as main() gets them, the program's name first. Qt's own
-// options (-style, -platform and the like) are accepted and left for Qt.
-CommandLine parseCommandLine(const QStringList& arguments, const QString& version);
+// Reads the arguments as main() gets them, the program's name first, as the
+// bytes they are: a folder's name need not be valid text. Qt's own options
+// (-style, -platform and the like) are accepted and left for Qt.
+CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QString& version);
 
 } // namespace flipbook

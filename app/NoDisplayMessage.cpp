@@ -10,11 +10,6 @@ QString noDisplayMessage(const DisplaySetting& setting)
     const bool qtChooses = setting.platform.isEmpty();
     const bool triesX11 = qtChooses || setting.platform.contains(QLatin1String("xcb"));
     const bool triesWayland = qtChooses || setting.platform.contains(QLatin1String("wayland"));
-    if (!triesX11 && !triesWayland) {
-        return prefix + QStringLiteral("Qt's \"%1\" platform, asked for by -platform or "
-                                       "QT_QPA_PLATFORM, could not start")
-                            .arg(setting.platform);
-    }
 
     QStringList unset;
     QStringList unopened;

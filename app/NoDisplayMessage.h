@@ -12,6 +12,10 @@ struct DisplaySetting {
     QString x11DisplayFrom = QStringLiteral("DISPLAY"); // which of the two
     QString waylandDisplay;                             // WAYLAND_DISPLAY
     bool waylandSupportInstalled = true;
+    // What else decides where Qt and the Wayland library look.
+    QString sessionType;             // XDG_SESSION_TYPE
+    QString runtimeFolder;           // XDG_RUNTIME_DIR
+    bool waylandSocketGiven = false; // WAYLAND_SOCKET: a connection handed down
 };
 
 // The one line to print when Qt could open no display at all.

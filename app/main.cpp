@@ -1,20 +1,23 @@
 #include "app/CommandLine.h"
-#include "app/OpenApplication.h"
+#include "app/DisplayCheck.h"
 #include "platform/SystemRuntimeServices.h"
 #include "ui/Form1.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QScreen>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-QStringList argumentList(int argc, char* argv[])
+QList<QByteArray> argumentList(int argc, char* argv[])
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
     }
     return arguments;
 }
@@ -30,16 +33,27 @@ flipbook::DisplaySetting displaySetting(const flipbook::CommandLine& commandLine
         setting.x11DisplayFrom = QStringLiteral("-display");
     }
     setting.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    setting.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    setting.runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    setting.waylandSocketGiven = qEnvironmentVariableIsSet("WAYLAND_SOCKET");
     setting.waylandSupportInstalled =
         QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
                           QStringLiteral("/platforms/libqwayland-generic.so"));
     return setting;
 }
 
+void printLine(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // A closed standard error makes a write fail, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
     using flipbook::CommandLine;
     const CommandLine commandLine =
         flipbook::parseCommandLine(argumentList(argc, argv), QStringLiteral(FLIPBOOK_VERSION));
@@ -55,14 +69,30 @@ int main(int argc, char* argv[])
         break;
     }
 
+    // Qt aborts where it finds no display, with a hint to reinstall; the
+    // displays it would try are asked first, so the user learns which.
+    const flipbook::DisplaySetting setting = displaySetting(commandLine);
+    const auto noDisplay = flipbook::displayProblem(setting, [&setting](const QString& platform) {
+        return flipbook::displayOpens(platform, setting);
+    });
+    if (noDisplay) {
+        printLine(*noDisplay);
+        return 1;
+    }
+
     // Qt is handed the arguments before any "--" only, ended as main's are.
     int qtArgc = commandLine.qtArgumentCount;
     std::vector<char*> qtArgv(argv, argv + qtArgc);
     qtArgv.push_back(nullptr);
-    const auto app = flipbook::openApplication(qtArgc, qtArgv.data(), displaySetting(commandLine));
+    const QApplication app(qtArgc, qtArgv.data());
+    const QScreen* const screen = QGuiApplication::primaryScreen();
+    if (const auto shallow = flipbook::shallowScreenProblem(screen ? screen->depth() : 0)) {
+        printLine(*shallow);
+        return 1;
+    }
     // Lets the desktop match the window with the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(FLIPBOOK_APP_ID));
-    const flipbook::SystemRuntimeServices services(commandLine.frameFolder.toStdString());
+    const flipbook::SystemRuntimeServices services(commandLine.frameFolder.path());
     flipbook::Form1 window(services);
     window.show();
     return QApplication::exec();

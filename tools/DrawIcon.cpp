@@ -4,14 +4,16 @@
 
 #include "IconArt.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QList>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Painting on an image needs no window system: no platform is started,
+    // so the build's output carries none of its warnings.
+    const QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
     QList<int> sizes;
     for (qsizetype i = 2; i < args.size(); ++i) {
         sizes.append(args[i].toInt());

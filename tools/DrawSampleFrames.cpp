@@ -5,7 +5,7 @@
 
 #include "SevenSegment.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,10 +19,15 @@ constexpr int kWidth = 297;
 constexpr int kHeight = 185;
 constexpr int kFrames = 4;
 constexpr int kJpegQuality = 90;
+constexpr int kDotsPerMeter = 3780;
 
 QImage drawFrame(int frame)
 {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    // 96 dots per inch, as the files have always said, whatever the machine
+    // that draws them.
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -66,7 +71,9 @@ QImage drawFrame(int frame)
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
+    // Painting on an image needs no window system: no platform is started,
+    // so the build's output carries none of its warnings.
+    const QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: draw_sample_frames OUTPUT_FOLDER\n");
         return 2;

@@ -4,10 +4,19 @@
 #include <QPainterPath>
 
 namespace flipbook {
+namespace {
+
+constexpr int kDotsPerMeter = 3780;
+
+} // namespace
 
 QImage drawProgramIcon(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    // 96 dots per inch, as the files have always said, whatever the machine
+    // that draws them.
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

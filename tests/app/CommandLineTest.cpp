@@ -11,10 +11,18 @@ namespace {
 
 using Action = CommandLine::Action;
 
-CommandLine parse(QStringList arguments)
+CommandLine parse(const QStringList& arguments)
 {
-    arguments.prepend(QStringLiteral("flipbook"));
-    return parseCommandLine(arguments, QStringLiteral("9.8.7"));
+    QList<QByteArray> bytes{"flipbook"};
+    for (const QString& argument : arguments) {
+        bytes << QFile::encodeName(argument);
+    }
+    return parseCommandLine(bytes, QStringLiteral("9.8.7"));
+}
+
+QString folderOf(const CommandLine& line)
+{
+    return QFile::decodeName(QByteArray::fromStdString(line.frameFolder.path()));
 }
 
 struct ActionCase {
@@ -66,6 +74,10 @@ TEST(CommandLineTest, AMistakeIsNamedBeforeTheUsage)
     EXPECT_TRUE(unknown.startsWith("flipbook: Unknown option 'frames'.\nUsage: flipbook"))
         << unknown.toStdString();
     EXPECT_EQ(parse({"/no/such/folder"}).text, "flipbook: \"/no/such/folder\" is not a folder.\n");
+    // The arguments are read as bytes; what is named is shown as the text it is.
+    EXPECT_TRUE(parse({"--fr\u00e4me"}).text.startsWith("flipbook: Unknown option 'fr\u00e4me'."))
+        << parse({"--fr\u00e4me"}).text.toStdString();
+    EXPECT_EQ(parse({"/no/such/\u00e4"}).text, "flipbook: \"/no/such/\u00e4\" is not a folder.\n");
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -85,13 +97,13 @@ TEST(CommandLineTest, TheFolderIsResolvedToItsRealPath)
     ASSERT_TRUE(QFile::link(root.filePath("real frames"), root.filePath("link")));
     const QString real = QDir(root.filePath("real frames")).canonicalPath();
 
-    EXPECT_EQ(parse({root.filePath("link")}).frameFolder, real);
-    EXPECT_EQ(parse({root.filePath("link/../real frames/.")}).frameFolder, real);
+    EXPECT_EQ(folderOf(parse({root.filePath("link")})), real);
+    EXPECT_EQ(folderOf(parse({root.filePath("link/../real frames/.")})), real);
     const QString before = QDir::currentPath();
     QDir::setCurrent(root.path());
-    EXPECT_EQ(parse({"link"}).frameFolder, real);
+    EXPECT_EQ(folderOf(parse({"link"})), real);
     QDir::setCurrent(before);
-    EXPECT_EQ(parse({}).frameFolder, QString());
+    EXPECT_EQ(folderOf(parse({})), QString());
 }
 
 TEST(CommandLineTest, QtsPlatformAndDisplayOptionsAreKeptForTheMessage)

@@ -46,9 +46,6 @@ TEST(NoDisplayMessageTest, NamesWhatIsMissingOrWhatCouldNotBeOpened)
          "flipbook: can open neither the Wayland display \"wayland-1\" (WAYLAND_DISPLAY) nor the "
          "X display \":7\" (DISPLAY)"},
         {setting("wayland;xcb", ":7", ""), "flipbook: cannot open the X display \":7\" (DISPLAY)"},
-        {setting("eglfs", ":7", ""),
-         "flipbook: Qt's \"eglfs\" platform, asked for by -platform or QT_QPA_PLATFORM, could "
-         "not start"},
     };
     for (const MessageCase& one : cases) {
         EXPECT_EQ(noDisplayMessage(one.setting), one.message);

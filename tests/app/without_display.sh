@@ -56,8 +56,8 @@ run 2
 [ "$(cat "$work/err")" = "flipbook: \"$work/not-there\" is not a folder." ] ||
     fail "a missing folder was answered with: $(cat "$work/err")"
 
-# One line, status 1, and Qt's own chatter held back. XDG_RUNTIME_DIR unset
-# makes the Wayland library complain on its own; that must not show either.
+# One line, status 1, and nothing from Qt, which is not started. XDG_RUNTIME_DIR
+# unset would make the Wayland library complain on its own.
 arguments=()
 run 1
 [ "$(cat "$work/err")" = "flipbook: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set" ] ||
@@ -72,11 +72,22 @@ expect_lines err 1 "a Wayland display that cannot be opened"
 grep -q '^flipbook: cannot open the Wayland display "flipbook-no-such-display" (WAYLAND_DISPLAY)' \
     "$work/err" || fail "a Wayland display that cannot be opened was answered with: $(cat "$work/err")"
 
-# A folder named on the command line is taken before the display is needed.
-mkdir "$work/frames"
-arguments=("$work/frames")
-run 1
-grep -q '^flipbook: no display' "$work/err" || fail "a good folder was refused: $(cat "$work/err")"
+# A folder named on the command line is taken before the display is needed,
+# whatever the bytes of its name and however long its path.
+mkdir "$work/frames" "$work/$(printf 'Bilder \344\377')"
+# The deep folder is made by relative steps, as no one call may name all of it.
+name=$(printf "%0250d" 0)
+deep=$work/deep
+mkdir "$deep"
+(cd "$deep" && for _ in $(seq 20); do mkdir "$name" && cd "$name"; done)
+for _ in $(seq 20); do deep=$deep/$name; done
+[ "${#deep}" -gt 4096 ] || fail "the deep folder's path is only ${#deep} bytes"
+for folder in "$work/frames" "$work/$(printf 'Bilder \344\377')" "$deep"; do
+    arguments=("$folder")
+    run 1
+    grep -q '^flipbook: no display' "$work/err" ||
+        fail "a folder of ${#folder} bytes was refused: $(head -c 300 "$work/err")"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "help, version, mistakes and a missing display all answered as expected"

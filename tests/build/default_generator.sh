@@ -24,9 +24,16 @@ unset CMAKE_GENERATOR
 generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$work/build/CMakeCache.txt")
 [ "$generator" = "Unix Makefiles" ] || fail "the default generator here is '$generator'"
 
-"$cmake" --build "$work/build" -j 8 >"$work/build.log" 2>&1 ||
+# As in a clean chroot: no session, so no runtime folder for Qt to find.
+env -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY "$cmake" --build "$work/build" -j 8 \
+    >"$work/build.log" 2>&1 ||
     fail "the parallel build failed: $(tail -n 30 "$work/build.log")"
 echo "configured and built with $generator, -j 8"
+# The tools the build runs draw quietly: Qt's warnings name themselves by their
+# class or category ("QStandardPaths: ...", "qt.qpa.plugin: ...").
+if grep -E '^(Q[A-Za-z]+::?|qt\.[a-z.]+:|Warning:)' "$work/build.log" >"$work/qt-said.log"; then
+    fail "the build printed Qt's warnings: $(head -n 5 "$work/qt-said.log")"
+fi
 
 program=$work/build/app/flipbook
 [ -x "$program" ] || fail "no program at $program"

@@ -9,13 +9,19 @@
 #     Wayland support, and lintian finds no error in it;
 #  4. the installed program, started through its bin link on a private X
 #     server, opens its window, is matched with its desktop entry, finds the
-#     sample frames through the GCL link and plays them; started with a folder
-#     of frames of the user's, it plays those.
+#     sample frames through the GCL link and plays them; opened through its
+#     desktop entry with a folder of frames of the user's, as a file manager
+#     does, it plays those;
+#  5. the manual page, the metadata and the package's description name every
+#     picture format a frame file may hold;
+#  6. the installed program carries Debian's hardening (hardening-check), and
+#     lintian finds no hardening tag in the package. A build without the
+#     optimiser cannot fortify, so there that one check is left out.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 cmake=$1 cpack=$2 build=$3 helper=$4 app_id=$5
-bindir=$6 libdir=$7 datadir=$8
+bindir=$6 libdir=$7 datadir=$8 fortify=$9
 
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
@@ -106,7 +112,10 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the met
 appstreamcli validate-tree --no-net "$usr" || fail "appstreamcli rejects the installed tree"
 entry_value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(entry_value Icon)" = "$app_id" ] || fail "the entry's icon is not $app_id"
-[ -e "$usr/$bindir/$(entry_value Exec)" ] || fail "the entry's command is not in $bindir"
+read -r -a entry_command <<<"$(entry_value Exec)"
+[ -e "$usr/$bindir/${entry_command[0]}" ] || fail "the entry's command is not in $bindir"
+# %f: a file manager may hand the entry one folder to open.
+[ "${entry_command[*]:1}" = "%f" ] || fail "the entry's command takes no folder: ${entry_command[*]}"
 
 echo "== Debian package =="
 "$cpack" -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
@@ -137,11 +146,30 @@ done
 zcat "$usr/$datadir/doc/flipbook/changelog.gz" | head -n1 | grep -q "^flipbook ($(dpkg-deb -f "$deb" Version)) " ||
     fail "the changelog's first entry is not the package's version"
 # Errors fail the test; warnings are shown for whoever reads the log.
-lintian --tag-display-limit 0 --allow-root --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+lintian --display-info --tag-display-limit 0 --allow-root --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian finds errors in the package:
 $(cat "$work/lintian.log")"
 echo "lintian: no errors"
 sed 's/^/lintian: /' "$work/lintian.log"
+
+echo "== hardening =="
+# The build asks for control-flow protection, but Debian 12's own C start-up
+# files (Scrt1.o, crti.o) carry no IBT/SHSTK mark, so the linker can mark no
+# program built here; bookworm's dpkg-buildflags does not ask for it either.
+hardening_options=(--nocfprotection)
+allowed_tag=none
+if [ "$fortify" = without-fortify ]; then
+    hardening_options+=(--nofortify)
+    allowed_tag=hardening-no-fortify-functions
+fi
+hardening-check "${hardening_options[@]}" "$usr/$libdir/flipbook/flipbook" >"$work/hardening.log" 2>&1 ||
+    fail "hardening-check finds the installed program unhardened:
+$(cat "$work/hardening.log")"
+sed 's/^/hardening-check: /' "$work/hardening.log"
+if grep -E ' hardening-[a-z-]+' "$work/lintian.log" | grep -v " $allowed_tag" >"$work/hardening-tags.log"; then
+    fail "lintian reports hardening tags: $(cat "$work/hardening-tags.log")"
+fi
+echo "lintian: no hardening tags ($fortify)"
 
 echo "== the installed program plays its sample frames =="
 start_private_xvfb
@@ -160,14 +188,42 @@ if [ "$distinct" -lt 3 ] || [ "$changes" -lt 3 ]; then
 fi
 click_end_and_expect_success
 
-echo "== the installed program plays a folder of the user's =="
+echo "== the desktop entry opens a folder of the user's and plays it =="
 mkdir "$work/my frames"
 "$helper" write-frames "$work/my frames"
 ln -s "my frames" "$work/frames link"
-launch "$usr/$bindir/flipbook" "$work/frames link"
+# As a file manager opens a folder with the program: gio launches the entry
+# with its own expansion of the Exec line and returns, so the program is
+# found by its window. Without gio, the Exec line is expanded here.
+if command -v gio >/dev/null; then
+    PATH="$usr/$bindir:$PATH" gio launch "$entry" "$work/frames link" >"$work/app.log" 2>&1 ||
+        fail "gio launch failed: $(cat "$work/app.log")"
+    main_window=$(timeout 20 xdotool search --sync --all --onlyvisible --name '^\+$' | head -n1) ||
+        fail "the window did not appear: $(cat "$work/app.log")"
+    app_pid=$(xdotool getwindowpid "$main_window")
+    launched_by=gio
+else
+    launch env PATH="$usr/$bindir:$PATH" "${entry_command[@]/#%f/$work/frames link}"
+    launched_by="the Exec line"
+fi
 click "$start_x" "$start_y"
 seen=$("$helper" watch "$main_window" 60 100 1500 | tr '\n' ' ')
-echo "frames seen: $seen"
+echo "frames seen, launched by $launched_by: $seen"
 distinct=$(tr ' ' '\n' <<<"$seen" | grep -E '^[1-4]$' | sort -u | wc -l)
 [ "$distinct" -ge 3 ] || fail "the user's frames did not play (saw: $seen; said: $(cat "$work/app.log"))"
-click_end_and_expect_success
+click "$end_x" "$end_y"
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "End did not end the program"
+app_pid=
+
+echo "== the documents name every format a frame may hold =="
+for document in "manual page" metadata "package description"; do
+    case $document in
+        "manual page") text=$(zcat "$usr/$datadir/man/man1/flipbook.1.gz") ;;
+        metadata) text=$(cat "$metainfo") ;;
+        "package description") text=$(dpkg-deb -f "$deb" Description) ;;
+    esac
+    for format in JPEG PNG GIF BMP; do
+        grep -q "$format" <<<"$text" || fail "the $document does not name $format"
+    done
+done
+echo "the manual page, the metadata and the package description name JPEG, PNG, GIF and BMP"
