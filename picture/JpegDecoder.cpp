@@ -1,13 +1,588 @@
 #include "picture/JpegDecoder.h"
 
-#include "picture/JpegDecompressor.h"
+#include "picture/ExifOrientation.h"
 #include "picture/PictureFailures.h"
 #include "picture/PixelTransforms.h"
 
+#include <QSysInfo>
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <type_traits>
 
 namespace flipbook {
 namespace {
+
+// Why a decode ended before its picture was whole.
+enum class JpegStop {
+    None,
+    // Cut, or damaged anywhere from its headers to its last scan.
+    Damaged,
+    // A part of the standard the library was built without (12-bit samples,
+    // lossless frames, hierarchical ones).
+    Unsupported,
+    // Tables alone, without a frame.
+    NoPicture,
+    // More pixels than the limit, or than the library takes.
+    TooLarge,
+    OutOfMemory,
+    // The work budget ran out.
+    TooMuchWork,
+};
+
+// The pixels a decode writes, one of the layouts a QImage can hold.
+enum class JpegPixels {
+    Gray8,
+    // 0xffRRGGBB in native order, as QImage::Format_RGB32.
+    Rgb32,
+    // C, M, Y, K bytes, for the caller to turn into RGB32.
+    Cmyk32,
+};
+
+// What the header says, once it has been read.
+struct JpegHeader {
+    int width = 0;
+    int height = 0;
+    JpegPixels pixels = JpegPixels::Rgb32;
+    ExifOrientation orientation = ExifOrientation::Normal;
+    // Adobe's APP14 marks CMYK stored inverted, as Photoshop writes it.
+    bool adobeMarker = false;
+};
+
+// Rows handed to the library per call: enough for a whole row group of any
+// sampling, so it need not split one.
+constexpr int kRowsPerRead = 16;
+constexpr int kCoefficientsPerBlock = 64;
+// Columns decoded beyond each side of a region; see readRegionRows.
+constexpr int kEdgeColumns = 1;
+// Below the 512 bytes a block may need, the fill libjpeg-turbo's fast
+// Huffman decoder asks to find in the buffer before it runs.
+constexpr std::size_t kChunkBytes = 500;
+
+constexpr J_COLOR_SPACE kRgb32ColourSpace =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+const JOCTET kFakeEndMarker[2] = {0xFF, JPEG_EOI};
+
+// Everything the library's hooks reach, in one plain struct whose first
+// member is the library's own: each hook finds the rest from the pointer it
+// is given. Plain data only, since an error leaves the library by a long jump
+// that skips every destructor.
+//
+// The error manager ends the decode by that jump back to the guarded call
+// that started it. Every warning is weighed by its message code as it comes:
+// one that means damage ends the decode at once, as an error would; the
+// bytes running out is noted for the verdict at the end; the rest are
+// harmless.
+//
+// The source hands the file's bytes to libjpeg a small chunk at a time.
+// libjpeg-turbo's fast Huffman path runs only when a whole block's worth of
+// bytes waits in the buffer, and that path drops an invalid code without a
+// word; fed in chunks below that size, the decoder always takes the path that
+// reports it. When the bytes run out it says so with the library's own
+// warning and hands over an end marker, so a file that lacks only its end
+// marker still decodes and the verdict is left to what the decoder saw on the
+// way.
+//
+// The progress monitor counts the scans the decoder has begun, each of which
+// costs a pass over the whole picture whatever it holds, and stops the decode
+// once scans times pixels would pass the budget, so a small file of hundreds
+// of nearly empty scans cannot hold the window for seconds. It also notes
+// which components the scans have carried, for the verdict on a file whose
+// bytes end early.
+struct Decompression {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_source_mgr source{};
+    jpeg_progress_mgr progress{};
+
+    std::jmp_buf jump{};
+    JpegStop stop = JpegStop::None;
+    // The bytes ended before the end marker, which the source then supplied.
+    bool ranOut = false;
+
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+
+    std::int64_t allowedPixelScans = 0;
+    int scansBegun = 0;
+    // One bit for each component (by its index in the frame) that a scan carried.
+    std::uint32_t componentsScanned = 0;
+};
+static_assert(std::is_standard_layout_v<Decompression> && offsetof(Decompression, info) == 0,
+              "every hook finds the whole decompression from the library's pointer");
+
+Decompression& decompressionOf(j_common_ptr info)
+{
+    return *reinterpret_cast<Decompression*>(info);
+}
+
+Decompression& decompressionOf(j_decompress_ptr info)
+{
+    return *reinterpret_cast<Decompression*>(info);
+}
+
+// Records why and jumps back to the guarded call.
+[[noreturn]] void stopDecoding(Decompression& jpeg, JpegStop why)
+{
+    jpeg.stop = why;
+    std::longjmp(jpeg.jump, 1);
+}
+
+// The error manager.
+
+JpegStop stopForError(int code, bool ranOut)
+{
+    switch (code) {
+    case JERR_OUT_OF_MEMORY:
+        return JpegStop::OutOfMemory;
+    case JERR_IMAGE_TOO_BIG:
+        return JpegStop::TooLarge;
+    default:
+        break;
+    }
+    // Whatever went wrong once the bytes had run out is the cut's doing.
+    if (ranOut) {
+        return JpegStop::Damaged;
+    }
+    switch (code) {
+    case JERR_NO_IMAGE:
+        return JpegStop::NoPicture;
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_BAD_PRECISION:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_COMPONENT_COUNT:
+    case JERR_EMPTY_IMAGE:
+        return JpegStop::Unsupported;
+    default:
+        return JpegStop::Damaged;
+    }
+}
+
+bool scanBandsAllZero(const jpeg_decompress_struct& info)
+{
+    return info.Ss == 0 && info.Se == 0 && info.Ah == 0 && info.Al == 0;
+}
+
+[[noreturn]] void errorExit(j_common_ptr info)
+{
+    Decompression& jpeg = decompressionOf(info);
+    stopDecoding(jpeg, stopForError(jpeg.errors.msg_code, jpeg.ranOut));
+}
+
+void emitMessage(j_common_ptr info, int level)
+{
+    // Levels 0 and up are trace messages; only -1 is a warning.
+    if (level >= 0) {
+        return;
+    }
+    Decompression& jpeg = decompressionOf(info);
+    switch (jpeg.errors.msg_code) {
+    case JWRN_JPEG_EOF:
+        jpeg.ranOut = true;
+        return;
+    // Header fields the decoder reads past, deciding as the standard says:
+    // an unknown JFIF revision or Adobe transform. The picture itself is
+    // untouched by them.
+    case JWRN_JFIF_MAJOR:
+    case JWRN_ADOBE_XFORM:
+    case JWRN_BOGUS_ICC:
+        return;
+    // A sequential scan that names a band: the library warns rather than
+    // fails for the baseline files that leave those bytes all zero. Any
+    // other value is a scan header gone astray (a byte slipped into it puts
+    // the data a byte late, which may still decode without a word).
+    case JWRN_NOT_SEQUENTIAL:
+        if (scanBandsAllZero(jpeg.info)) {
+            return;
+        }
+        [[fallthrough]];
+    default:
+        // Corrupt data of any kind: a bad Huffman or arithmetic code, a
+        // marker hit inside a scan, a lost restart, an impossible progression,
+        // and bytes that belong to no segment. Those are part of the picture
+        // gone astray (a scan whose marker was overwritten, a table shifted
+        // by inserted bytes); the few bytes of padding an encoder may leave
+        // after its last scan the decoder reads with the scan and never
+        // reports.
+        stopDecoding(jpeg, JpegStop::Damaged);
+    }
+}
+
+void outputMessage(j_common_ptr) {}
+
+// The source manager.
+
+void initSource(j_decompress_ptr) {}
+
+boolean fillInputBuffer(j_decompress_ptr info)
+{
+    Decompression& jpeg = decompressionOf(info);
+    if (jpeg.position >= jpeg.size) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        jpeg.source.next_input_byte = kFakeEndMarker;
+        jpeg.source.bytes_in_buffer = sizeof kFakeEndMarker;
+        return TRUE;
+    }
+    const std::size_t chunk = std::min(kChunkBytes, jpeg.size - jpeg.position);
+    jpeg.source.next_input_byte = jpeg.bytes + jpeg.position;
+    jpeg.source.bytes_in_buffer = chunk;
+    jpeg.position += chunk;
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr info, long count)
+{
+    if (count <= 0) {
+        return;
+    }
+    Decompression& jpeg = decompressionOf(info);
+    auto remaining = static_cast<std::size_t>(count);
+    if (remaining <= jpeg.source.bytes_in_buffer) {
+        jpeg.source.next_input_byte += remaining;
+        jpeg.source.bytes_in_buffer -= remaining;
+        return;
+    }
+    // Past the chunk at hand: go on from the file's bytes, or from its end,
+    // where the next fill reports that they ran out.
+    remaining -= jpeg.source.bytes_in_buffer;
+    jpeg.source.bytes_in_buffer = 0;
+    jpeg.position += std::min(remaining, jpeg.size - jpeg.position);
+}
+
+void termSource(j_decompress_ptr) {}
+
+// The progress monitor.
+
+void monitorProgress(j_common_ptr common)
+{
+    Decompression& jpeg = decompressionOf(common);
+    const jpeg_decompress_struct& info = jpeg.info;
+    jpeg.scansBegun = info.input_scan_number;
+    for (int i = 0; i < info.comps_in_scan; ++i) {
+        jpeg.componentsScanned |= std::uint32_t{1} << info.cur_comp_info[i]->component_index;
+    }
+    const std::int64_t pixels = std::int64_t{info.image_width} * std::int64_t{info.image_height};
+    if (pixels > 0 && jpeg.scansBegun > jpeg.allowedPixelScans / pixels) {
+        stopDecoding(jpeg, JpegStop::TooMuchWork);
+    }
+}
+
+// A rectangle of the picture as stored, in its pixels.
+struct JpegRegion {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// One JPEG decode with libjpeg over a file's bytes, in three steps: set up
+// over the bytes (the constructor), read the header and check it against the
+// limits, then run the output pass into the caller's buffer. Every call into
+// the library is guarded by the error manager's jump; the verdict on the
+// picture comes from what the library reported on the way.
+//
+// Each picture gets a decompressor of its own: one kept from file to file
+// would use the tables of an earlier file for a later one that lacks its own,
+// and what a frame shows must depend on its file alone.
+class Decompressor {
+public:
+    // Stops the decode once scans times pixels pass workBudget.
+    Decompressor(std::span<const std::uint8_t> bytes, std::int64_t workBudget);
+    ~Decompressor();
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    // Reads up to the first scan. Refuses a picture of more than maxPixels
+    // before any memory of its size is taken.
+    JpegStop readHeader(std::int64_t maxPixels);
+    const JpegHeader& header() const { return m_header; }
+
+    // Decodes the region of the picture (which must lie within it) into rows
+    // of the region's width in the header's layout, bytesPerRow apart from
+    // firstRow on. All of the compressed data is read whatever the region, so
+    // damage anywhere stops the decode as it would for the whole picture. On a
+    // stop the rows hold whatever the decoder got to.
+    JpegStop decodeInto(const JpegRegion& region, std::uint8_t* firstRow,
+                        std::ptrdiff_t bytesPerRow);
+
+private:
+    bool guardedCreate();
+    bool guardedReadHeader();
+    bool guardedDecode(const JpegRegion& region, std::uint8_t* firstRow,
+                       std::ptrdiff_t bytesPerRow);
+    void readWholeRows(std::uint8_t* firstRow, std::ptrdiff_t bytesPerRow);
+    void readRegionRows(const JpegRegion& region, std::uint8_t* firstRow,
+                        std::ptrdiff_t bytesPerRow);
+    void readSavedMarkers();
+    bool everyComponentComplete() const;
+    bool everyCoefficientComplete() const;
+
+    // The library keeps pointers into it: it stays where it is.
+    Decompression m_jpeg;
+    JpegHeader m_header;
+    bool m_created = false;
+    bool m_complete = false;
+};
+
+Decompressor::Decompressor(std::span<const std::uint8_t> bytes, std::int64_t workBudget)
+{
+    jpeg_decompress_struct& info = m_jpeg.info;
+    jpeg_std_error(&m_jpeg.errors);
+    m_jpeg.errors.error_exit = errorExit;
+    m_jpeg.errors.emit_message = emitMessage;
+    m_jpeg.errors.output_message = outputMessage;
+    info.err = &m_jpeg.errors;
+    m_created = guardedCreate();
+    if (!m_created) {
+        return;
+    }
+    m_jpeg.bytes = bytes.data();
+    m_jpeg.size = bytes.size();
+    m_jpeg.source.init_source = initSource;
+    m_jpeg.source.fill_input_buffer = fillInputBuffer;
+    m_jpeg.source.skip_input_data = skipInputData;
+    m_jpeg.source.resync_to_restart = jpeg_resync_to_restart;
+    m_jpeg.source.term_source = termSource;
+    info.src = &m_jpeg.source;
+    m_jpeg.allowedPixelScans = workBudget;
+    m_jpeg.progress.progress_monitor = monitorProgress;
+    info.progress = &m_jpeg.progress;
+}
+
+Decompressor::~Decompressor()
+{
+    // Safe on an object whose creation failed half-way: it frees what there is.
+    jpeg_destroy_decompress(&m_jpeg.info);
+}
+
+// The guarded calls: each sets the jump the error manager returns by, and
+// holds nothing that needs destroying, since the jump skips every destructor.
+bool Decompressor::guardedCreate()
+{
+    if (setjmp(m_jpeg.jump) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(&m_jpeg.info);
+    return true;
+}
+
+bool Decompressor::guardedReadHeader()
+{
+    if (setjmp(m_jpeg.jump) != 0) {
+        return false;
+    }
+    jpeg_save_markers(&m_jpeg.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&m_jpeg.info, TRUE);
+    return true;
+}
+
+bool Decompressor::guardedDecode(const JpegRegion& region, std::uint8_t* firstRow,
+                                 std::ptrdiff_t bytesPerRow)
+{
+    if (setjmp(m_jpeg.jump) != 0) {
+        return false;
+    }
+    jpeg_decompress_struct& info = m_jpeg.info;
+    // A file of several scans is read whole here, each scan under the budget.
+    jpeg_start_decompress(&info);
+    if (region.x == 0 && region.y == 0 &&
+        static_cast<JDIMENSION>(region.width) == info.output_width &&
+        static_cast<JDIMENSION>(region.height) == info.output_height) {
+        readWholeRows(firstRow, bytesPerRow);
+    } else {
+        readRegionRows(region, firstRow, bytesPerRow);
+    }
+    // Asked before the end marker is read: the coefficients' record goes with
+    // the picture's memory once the decode is finished.
+    m_complete = everyComponentComplete();
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+// Runs inside the guarded call: nothing here may need destroying.
+void Decompressor::readWholeRows(std::uint8_t* firstRow, std::ptrdiff_t bytesPerRow)
+{
+    jpeg_decompress_struct& info = m_jpeg.info;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[kRowsPerRead];
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, info.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i) {
+            rows[i] = firstRow + static_cast<std::ptrdiff_t>(first + i) * bytesPerRow;
+        }
+        jpeg_read_scanlines(&info, rows, count);
+    }
+}
+
+// Runs inside the guarded call: nothing here may need destroying.
+void Decompressor::readRegionRows(const JpegRegion& region, std::uint8_t* firstRow,
+                                  std::ptrdiff_t bytesPerRow)
+{
+    jpeg_decompress_struct& info = m_jpeg.info;
+    // The library decodes whole blocks from an iMCU boundary at or left of the
+    // offset asked for, and its upsampler treats the ends of the cropped row
+    // as the picture's edge: a pixel next to either end is interpolated
+    // towards a copy of the last chroma sample instead of its real neighbour.
+    // One column more on each side, where the picture has one, keeps every
+    // pixel of the region as the whole picture's decode has it. And a crop
+    // that leaves a component fewer than two samples a row makes the library
+    // choose a plainer upsampler for it, so the crop is never narrower than
+    // two samples of the most subsampled component.
+    //
+    // A progressive picture whose coefficients are not all there is smoothed
+    // block by block from its neighbours' DC values, and the library takes
+    // the ends of a cropped row for the picture's edge there too: such a
+    // picture is decoded the whole width (its rows are still skipped).
+    const bool smoothed =
+        info.progressive_mode && info.do_block_smoothing && !everyCoefficientComplete();
+    auto left = static_cast<JDIMENSION>(std::max(region.x - kEdgeColumns, 0));
+    const auto narrowest = static_cast<JDIMENSION>(2 * info.max_h_samp_factor);
+    JDIMENSION right = std::min(
+        std::max(static_cast<JDIMENSION>(region.x + region.width + kEdgeColumns), left + narrowest),
+        info.output_width);
+    if (smoothed) {
+        left = 0;
+        right = info.output_width;
+    }
+    JDIMENSION cropLeft = left;
+    JDIMENSION cropWidth = right - left;
+    jpeg_crop_scanline(&info, &cropLeft, &cropWidth);
+
+    const auto pixelBytes = static_cast<std::size_t>(info.output_components);
+    const std::size_t skippedBytes = (static_cast<JDIMENSION>(region.x) - cropLeft) * pixelBytes;
+    const std::size_t regionBytes = static_cast<std::size_t>(region.width) * pixelBytes;
+    // In the library's own pool, so the jump on an error leaks nothing.
+    const JSAMPARRAY rows =
+        (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                  static_cast<JDIMENSION>(cropWidth * pixelBytes), kRowsPerRead);
+
+    if (region.y > 0) {
+        jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(region.y));
+    }
+    const auto end = static_cast<JDIMENSION>(region.y + region.height);
+    while (info.output_scanline < end) {
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, end - first);
+        const JDIMENSION got = jpeg_read_scanlines(&info, rows, count);
+        for (JDIMENSION i = 0; i < got; ++i) {
+            std::memcpy(firstRow + static_cast<std::ptrdiff_t>(first + i - region.y) * bytesPerRow,
+                        rows[i] + skippedBytes, regionBytes);
+        }
+    }
+    // The rows below are skipped, not left unread: a skip that reaches the
+    // last row returns without decoding anything, so the last row is read,
+    // and every block of the scan has been through the entropy decoder and
+    // its warnings, as in a whole decode.
+    const JDIMENSION below = info.output_height - info.output_scanline;
+    if (below > 1) {
+        jpeg_skip_scanlines(&info, below - 1);
+    }
+    while (info.output_scanline < info.output_height) {
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+}
+
+JpegStop Decompressor::readHeader(std::int64_t maxPixels)
+{
+    // A decompressor that could not be made stopped with the reason why.
+    if (!m_created || !guardedReadHeader()) {
+        return m_jpeg.stop;
+    }
+    jpeg_decompress_struct& info = m_jpeg.info;
+    m_header.width = static_cast<int>(info.image_width);
+    m_header.height = static_cast<int>(info.image_height);
+    if (std::int64_t{m_header.width} * m_header.height > maxPixels) {
+        return JpegStop::TooLarge;
+    }
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        m_header.pixels = JpegPixels::Gray8;
+        info.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        // Qt has no CMYK format of its own here: the four inks go into the
+        // bytes of an RGB32 picture and are converted there.
+        m_header.pixels = JpegPixels::Cmyk32;
+        info.out_color_space = JCS_CMYK;
+        break;
+    default:
+        m_header.pixels = JpegPixels::Rgb32;
+        info.out_color_space = kRgb32ColourSpace;
+        break;
+    }
+    m_header.adobeMarker = info.saw_Adobe_marker != 0;
+    readSavedMarkers();
+    return JpegStop::None;
+}
+
+void Decompressor::readSavedMarkers()
+{
+    for (jpeg_saved_marker_ptr marker = m_jpeg.info.marker_list; marker != nullptr;
+         marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1) {
+            continue;
+        }
+        // The first Exif block is the one cameras write; later APP1s are XMP
+        // or another program's.
+        const std::span<const std::uint8_t> payload(marker->data, marker->data_length);
+        if (isExifPayload(payload)) {
+            m_header.orientation = readExifOrientation(payload);
+            return;
+        }
+    }
+}
+
+JpegStop Decompressor::decodeInto(const JpegRegion& region, std::uint8_t* firstRow,
+                                  std::ptrdiff_t bytesPerRow)
+{
+    if (!guardedDecode(region, firstRow, bytesPerRow)) {
+        return m_jpeg.stop;
+    }
+    // A file that lacks only its end marker is whole when every component got
+    // all it needs; arithmetic coding reads zeros past a cut without a word,
+    // so there nothing shows the data was whole.
+    if (m_jpeg.ranOut && (m_jpeg.info.arith_code || !m_complete)) {
+        return JpegStop::Damaged;
+    }
+    return JpegStop::None;
+}
+
+bool Decompressor::everyCoefficientComplete() const
+{
+    // Per component and coefficient, the lowest bit a scan has delivered so
+    // far, -1 for none: complete means every band down to bit 0.
+    for (int c = 0; c < m_jpeg.info.num_components; ++c) {
+        const int* bits = m_jpeg.info.coef_bits[c];
+        if (!std::all_of(bits, bits + kCoefficientsPerBlock, [](int b) { return b == 0; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Decompressor::everyComponentComplete() const
+{
+    const jpeg_decompress_struct& info = m_jpeg.info;
+    if (info.output_scanline < info.output_height) {
+        return false;
+    }
+    if (info.progressive_mode) {
+        return everyCoefficientComplete();
+    }
+    const std::uint32_t all = (std::uint32_t{1} << info.num_components) - 1;
+    return m_jpeg.componentsScanned == all;
+}
+
+// What the decoder does with a picture once it is decoded.
 
 QImage::Format formatFor(JpegPixels pixels)
 {
@@ -73,11 +648,10 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
                                 QImage& spare, const std::optional<QRect>& view,
                                 std::uint8_t prefillByte)
 {
-    JpegDecompressor jpeg(bytes, kScansAtThePixelLimit * limits.maxPixels);
+    Decompressor jpeg(bytes, kScansAtThePixelLimit * limits.maxPixels);
     const JpegStop headerStop = jpeg.readHeader(limits.maxPixels);
     const JpegHeader& header = jpeg.header();
     const QSize storedSize(header.width, header.height);
-    m_lastScansBegun = 0;
     if (headerStop != JpegStop::None) {
         return {{}, failureFor(headerStop, storedSize)};
     }
@@ -107,7 +681,6 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
     const JpegRegion region{storedPart.x(), storedPart.y(), storedPart.width(),
                             storedPart.height()};
     const JpegStop stop = jpeg.decodeInto(region, stored.bits(), stored.bytesPerLine());
-    m_lastScansBegun = jpeg.scansBegun();
     if (stop != JpegStop::None) {
         // The half-written buffer was not on screen; it can hold a later frame.
         spare = std::move(picture);

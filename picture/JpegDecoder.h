@@ -28,9 +28,6 @@ public:
                        QImage& spare, const std::optional<QRect>& view = std::nullopt,
                        std::uint8_t prefillByte = 0);
 
-    // How many scans the last decode began: what a refused file cost.
-    int lastScansBegun() const { return m_lastScansBegun; }
-
     // The work a picture may take: this many full passes over a picture at
     // the pixel limit. A real progressive photo takes about ten; a file of
     // hundreds of empty scans, each a pass all the same, is stopped early.
@@ -40,7 +37,6 @@ private:
     // The part of the picture as stored, for those that must be turned before
     // they are shown.
     QImage m_scratch;
-    int m_lastScansBegun = 0;
 };
 
 } // namespace flipbook

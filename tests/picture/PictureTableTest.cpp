@@ -116,15 +116,24 @@ TEST(PictureSequenceTest, AFrameDecodesAloneWhateverCameBefore)
     EXPECT_EQ(load.image, decodePicture(tableless).image);
 }
 
+// The file up to and including the header of its scan'th scan (from 1), so
+// the bytes run out where that scan's data would begin.
+QByteArray cutAfterHeaderOfScan(const QByteArray& jpeg, int scan)
+{
+    const qsizetype start = findMarker(jpeg, 0xDA, scan - 1);
+    const auto length = static_cast<qsizetype>((static_cast<std::uint8_t>(jpeg[start + 2]) << 8) |
+                                               static_cast<std::uint8_t>(jpeg[start + 3]));
+    return jpeg.left(start + 2 + length);
+}
+
 // A file of hundreds of nearly empty scans costs a pass over the whole
 // picture for each; the decoder must give up once the budget is spent, not
-// after decoding them all. Counted in scans begun, since the time it takes
-// depends on the machine.
+// after decoding them all. Seen through the verdict on the file cut where a
+// scan's data would begin: a decoder that stops as that scan begins says
+// "too many scans" before it gets to the cut; one that goes on finds the cut.
 TEST(PictureWorkBudgetTest, StopsAManyScanFileOnceItsBudgetIsSpent)
 {
     const QByteArray jpeg = manyScanJpeg();
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(jpeg.data()),
-                                              static_cast<std::size_t>(jpeg.size()));
     const PictureLimits limits;
     const std::int64_t pixels = std::int64_t{kManyScanSize.width()} * kManyScanSize.height();
     const int scansInFile = 1 + 63 * kManyScanBitLevels;
@@ -132,12 +141,12 @@ TEST(PictureWorkBudgetTest, StopsAManyScanFileOnceItsBudgetIsSpent)
         static_cast<int>(JpegDecoder::kScansAtThePixelLimit * limits.maxPixels / pixels);
     ASSERT_LT(scansAllowed, scansInFile) << "the fixture must overrun the budget";
 
-    JpegDecoder decoder;
-    QImage spare;
-    const PictureLoad load = decoder.decode(bytes, limits, spare);
+    const PictureLoad lastAllowed = decodePicture(cutAfterHeaderOfScan(jpeg, scansAllowed));
+    const PictureLoad firstRefused = decodePicture(cutAfterHeaderOfScan(jpeg, scansAllowed + 1));
 
-    EXPECT_FALSE(load.succeeded());
-    EXPECT_EQ(decoder.lastScansBegun(), scansAllowed + 1);
+    EXPECT_EQ(lastAllowed.failure.toStdString(), "the file is incomplete or damaged");
+    EXPECT_EQ(firstRefused.failure.toStdString(),
+              "too large (too many scans for a picture of 4096 x 2048 pixels)");
 }
 
 // The largest pictures the program promises to show, at the edge of the
