@@ -12,6 +12,7 @@
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <stop_token>
 #include <type_traits>
 
 namespace flipbook {
@@ -32,6 +33,8 @@ enum class JpegStop {
     OutOfMemory,
     // The work budget ran out.
     TooMuchWork,
+    // The caller no longer wants the picture.
+    Stopped,
 };
 
 // The pixels a decode writes, one of the layouts a QImage can hold.
@@ -59,6 +62,12 @@ constexpr int kRowsPerRead = 16;
 constexpr int kCoefficientsPerBlock = 64;
 // Columns decoded beyond each side of a region; see readRegionRows.
 constexpr int kEdgeColumns = 1;
+// Rows skipped per call above and below a region: a skip through a
+// sequential file decodes every block it passes and never calls the progress
+// monitor, so a stop is looked for between these.
+constexpr JDIMENSION kRowsPerSkip = 512;
+// The bytes an Exif payload begins with.
+constexpr std::size_t kExifHeaderBytes = 6;
 // Below the 512 bytes a block may need, the fill libjpeg-turbo's fast
 // Huffman decoder asks to find in the buffer before it runs.
 constexpr std::size_t kChunkBytes = 500;
@@ -88,12 +97,18 @@ const JOCTET kFakeEndMarker[2] = {0xFF, JPEG_EOI};
 // marker still decodes and the verdict is left to what the decoder saw on the
 // way.
 //
-// The progress monitor counts the scans the decoder has begun, each of which
-// costs a pass over the whole picture whatever it holds, and stops the decode
-// once scans times pixels would pass the budget, so a small file of hundreds
-// of nearly empty scans cannot hold the window for seconds. It also notes
-// which components the scans have carried, for the verdict on a file whose
-// bytes end early.
+// The APP1 reader keeps the first segment that holds Exif data and passes
+// over every other APP1 unread: a file may carry hundreds of megabytes of
+// XMP or another program's segments, and none of it is needed.
+//
+// The progress monitor, called for every row of blocks of every scan and
+// for every read of rows, is where a stop asked for by the caller is seen.
+// It also holds the work budget: each scan costs a pass over every block of
+// the components it carries, whatever it holds, so it counts the blocks the
+// scans begun so far will visit and stops the decode before a scan that
+// would pass the budget, or that is one more than the scans a file may have.
+// And it notes which components the scans have carried, for the verdict on
+// a file whose bytes end early.
 struct Decompression {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
@@ -109,7 +124,13 @@ struct Decompression {
     std::size_t size = 0;
     std::size_t position = 0;
 
-    std::int64_t allowedPixelScans = 0;
+    // The first Exif payload, in the library's pool; null when there is none.
+    const std::uint8_t* exif = nullptr;
+    std::size_t exifSize = 0;
+
+    const std::stop_token* stopToken = nullptr;
+    std::int64_t blockBudget = 0;
+    std::int64_t blocksVisited = 0;
     int scansBegun = 0;
     // One bit for each component (by its index in the frame) that a scan carried.
     std::uint32_t componentsScanned = 0;
@@ -142,6 +163,9 @@ JpegStop stopForError(int code, bool ranOut)
     case JERR_OUT_OF_MEMORY:
         return JpegStop::OutOfMemory;
     case JERR_IMAGE_TOO_BIG:
+    // What the decoder's buffers would need is more than it was allowed: the
+    // library has nowhere else to keep them.
+    case JERR_NO_BACKING_STORE:
         return JpegStop::TooLarge;
     default:
         break;
@@ -259,18 +283,96 @@ void skipInputData(j_decompress_ptr info, long count)
 
 void termSource(j_decompress_ptr) {}
 
+// The APP1 reader.
+
+// Reads count bytes of the segment at hand into out. The source never
+// suspends: past the file's end it hands over end markers, and the warning
+// that comes with them decides the verdict.
+void readSegmentBytes(Decompression& jpeg, std::uint8_t* out, std::size_t count)
+{
+    jpeg_source_mgr& source = jpeg.source;
+    while (count > 0) {
+        if (source.bytes_in_buffer == 0) {
+            (*source.fill_input_buffer)(&jpeg.info);
+        }
+        const std::size_t chunk = std::min(count, source.bytes_in_buffer);
+        std::memcpy(out, source.next_input_byte, chunk);
+        out += chunk;
+        source.next_input_byte += chunk;
+        source.bytes_in_buffer -= chunk;
+        count -= chunk;
+    }
+}
+
+void skipSegmentBytes(Decompression& jpeg, std::size_t count)
+{
+    if (count > 0) {
+        (*jpeg.source.skip_input_data)(&jpeg.info, static_cast<long>(count));
+    }
+}
+
+boolean readApp1(j_decompress_ptr info)
+{
+    Decompression& jpeg = decompressionOf(info);
+    std::uint8_t lengthBytes[2];
+    readSegmentBytes(jpeg, lengthBytes, sizeof lengthBytes);
+    const std::size_t length = (std::size_t{lengthBytes[0]} << 8) | lengthBytes[1];
+    // The length counts its own two bytes; a smaller one is read past, as
+    // the library's own marker readers do.
+    if (length <= sizeof lengthBytes) {
+        return TRUE;
+    }
+    const std::size_t payloadSize = length - sizeof lengthBytes;
+    if (jpeg.exif != nullptr) {
+        skipSegmentBytes(jpeg, payloadSize);
+        return TRUE;
+    }
+    std::uint8_t head[kExifHeaderBytes];
+    const std::size_t headSize = std::min(payloadSize, sizeof head);
+    readSegmentBytes(jpeg, head, headSize);
+    if (!isExifPayload({head, headSize})) {
+        skipSegmentBytes(jpeg, payloadSize - headSize);
+        return TRUE;
+    }
+    // In the library's pool, so the jump on an error leaks nothing.
+    auto* payload = static_cast<std::uint8_t*>(
+        (*info->mem->alloc_large)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, payloadSize));
+    std::memcpy(payload, head, headSize);
+    readSegmentBytes(jpeg, payload + headSize, payloadSize - headSize);
+    jpeg.exif = payload;
+    jpeg.exifSize = payloadSize;
+    return TRUE;
+}
+
 // The progress monitor.
+
+void stopIfAsked(Decompression& jpeg)
+{
+    if (jpeg.stopToken->stop_requested()) {
+        stopDecoding(jpeg, JpegStop::Stopped);
+    }
+}
 
 void monitorProgress(j_common_ptr common)
 {
     Decompression& jpeg = decompressionOf(common);
+    stopIfAsked(jpeg);
     const jpeg_decompress_struct& info = jpeg.info;
-    jpeg.scansBegun = info.input_scan_number;
-    for (int i = 0; i < info.comps_in_scan; ++i) {
-        jpeg.componentsScanned |= std::uint32_t{1} << info.cur_comp_info[i]->component_index;
+    if (info.input_scan_number == jpeg.scansBegun) {
+        return;
     }
-    const std::int64_t pixels = std::int64_t{info.image_width} * std::int64_t{info.image_height};
-    if (pixels > 0 && jpeg.scansBegun > jpeg.allowedPixelScans / pixels) {
+    // A scan begins: weighed before any of its data is decoded.
+    jpeg.scansBegun = info.input_scan_number;
+    if (jpeg.scansBegun > JpegDecoder::kMostScans) {
+        stopDecoding(jpeg, JpegStop::TooMuchWork);
+    }
+    for (int i = 0; i < info.comps_in_scan; ++i) {
+        const jpeg_component_info& component = *info.cur_comp_info[i];
+        jpeg.componentsScanned |= std::uint32_t{1} << component.component_index;
+        jpeg.blocksVisited +=
+            std::int64_t{component.width_in_blocks} * std::int64_t{component.height_in_blocks};
+    }
+    if (jpeg.blocksVisited > jpeg.blockBudget) {
         stopDecoding(jpeg, JpegStop::TooMuchWork);
     }
 }
@@ -283,9 +385,10 @@ struct JpegRegion {
     int height = 0;
 };
 
-// One JPEG decode with libjpeg over a file's bytes, in three steps: set up
+// One JPEG decode with libjpeg over a file's bytes, in four steps: set up
 // over the bytes (the constructor), read the header and check it against the
-// limits, then run the output pass into the caller's buffer. Every call into
+// limits, start (which reads every scan of a file of several), then run the
+// output pass into the caller's buffer. Every call into
 // the library is guarded by the error manager's jump; the verdict on the
 // picture comes from what the library reported on the way.
 //
@@ -294,8 +397,10 @@ struct JpegRegion {
 // and what a frame shows must depend on its file alone.
 class Decompressor {
 public:
-    // Stops the decode once scans times pixels pass workBudget.
-    Decompressor(std::span<const std::uint8_t> bytes, std::int64_t workBudget);
+    // Stops the decode before a scan that would take the blocks its scans
+    // visit past blockBudget, and as soon as stop is asked for.
+    Decompressor(std::span<const std::uint8_t> bytes, std::int64_t blockBudget,
+                 const std::stop_token& stop);
     ~Decompressor();
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
@@ -304,6 +409,12 @@ public:
     // before any memory of its size is taken.
     JpegStop readHeader(std::int64_t maxPixels);
     const JpegHeader& header() const { return m_header; }
+
+    // Sets up the decode, letting the library's own buffers take at most
+    // memoryBytes: one that would need more refuses the picture as too large
+    // before any of it is decoded. A file of several scans is read whole
+    // here, each scan under the budget.
+    JpegStop start(std::int64_t memoryBytes);
 
     // Decodes the region of the picture (which must lie within it) into rows
     // of the region's width in the header's layout, bytesPerRow apart from
@@ -316,12 +427,13 @@ public:
 private:
     bool guardedCreate();
     bool guardedReadHeader();
+    bool guardedStart();
     bool guardedDecode(const JpegRegion& region, std::uint8_t* firstRow,
                        std::ptrdiff_t bytesPerRow);
     void readWholeRows(std::uint8_t* firstRow, std::ptrdiff_t bytesPerRow);
     void readRegionRows(const JpegRegion& region, std::uint8_t* firstRow,
                         std::ptrdiff_t bytesPerRow);
-    void readSavedMarkers();
+    void skipRows(JDIMENSION count);
     bool everyComponentComplete() const;
     bool everyCoefficientComplete() const;
 
@@ -332,7 +444,8 @@ private:
     bool m_complete = false;
 };
 
-Decompressor::Decompressor(std::span<const std::uint8_t> bytes, std::int64_t workBudget)
+Decompressor::Decompressor(std::span<const std::uint8_t> bytes, std::int64_t blockBudget,
+                           const std::stop_token& stop)
 {
     jpeg_decompress_struct& info = m_jpeg.info;
     jpeg_std_error(&m_jpeg.errors);
@@ -352,7 +465,8 @@ Decompressor::Decompressor(std::span<const std::uint8_t> bytes, std::int64_t wor
     m_jpeg.source.resync_to_restart = jpeg_resync_to_restart;
     m_jpeg.source.term_source = termSource;
     info.src = &m_jpeg.source;
-    m_jpeg.allowedPixelScans = workBudget;
+    m_jpeg.stopToken = &stop;
+    m_jpeg.blockBudget = blockBudget;
     m_jpeg.progress.progress_monitor = monitorProgress;
     info.progress = &m_jpeg.progress;
 }
@@ -379,8 +493,17 @@ bool Decompressor::guardedReadHeader()
     if (setjmp(m_jpeg.jump) != 0) {
         return false;
     }
-    jpeg_save_markers(&m_jpeg.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_set_marker_processor(&m_jpeg.info, JPEG_APP0 + 1, readApp1);
     jpeg_read_header(&m_jpeg.info, TRUE);
+    return true;
+}
+
+bool Decompressor::guardedStart()
+{
+    if (setjmp(m_jpeg.jump) != 0) {
+        return false;
+    }
+    jpeg_start_decompress(&m_jpeg.info);
     return true;
 }
 
@@ -391,8 +514,6 @@ bool Decompressor::guardedDecode(const JpegRegion& region, std::uint8_t* firstRo
         return false;
     }
     jpeg_decompress_struct& info = m_jpeg.info;
-    // A file of several scans is read whole here, each scan under the budget.
-    jpeg_start_decompress(&info);
     if (region.x == 0 && region.y == 0 &&
         static_cast<JDIMENSION>(region.width) == info.output_width &&
         static_cast<JDIMENSION>(region.height) == info.output_height) {
@@ -464,9 +585,7 @@ void Decompressor::readRegionRows(const JpegRegion& region, std::uint8_t* firstR
         (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                   static_cast<JDIMENSION>(cropWidth * pixelBytes), kRowsPerRead);
 
-    if (region.y > 0) {
-        jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(region.y));
-    }
+    skipRows(static_cast<JDIMENSION>(region.y));
     const auto end = static_cast<JDIMENSION>(region.y + region.height);
     while (info.output_scanline < end) {
         const JDIMENSION first = info.output_scanline;
@@ -483,10 +602,21 @@ void Decompressor::readRegionRows(const JpegRegion& region, std::uint8_t* firstR
     // its warnings, as in a whole decode.
     const JDIMENSION below = info.output_height - info.output_scanline;
     if (below > 1) {
-        jpeg_skip_scanlines(&info, below - 1);
+        skipRows(below - 1);
     }
     while (info.output_scanline < info.output_height) {
         jpeg_read_scanlines(&info, rows, 1);
+    }
+}
+
+// Runs inside the guarded call: nothing here may need destroying.
+void Decompressor::skipRows(JDIMENSION count)
+{
+    while (count > 0) {
+        const JDIMENSION rows = std::min(count, kRowsPerSkip);
+        jpeg_skip_scanlines(&m_jpeg.info, rows);
+        count -= rows;
+        stopIfAsked(m_jpeg);
     }
 }
 
@@ -520,25 +650,19 @@ JpegStop Decompressor::readHeader(std::int64_t maxPixels)
         break;
     }
     m_header.adobeMarker = info.saw_Adobe_marker != 0;
-    readSavedMarkers();
+    // The first Exif block is the one cameras write; later APP1s are XMP or
+    // another program's.
+    if (m_jpeg.exif != nullptr) {
+        m_header.orientation = readExifOrientation({m_jpeg.exif, m_jpeg.exifSize});
+    }
     return JpegStop::None;
 }
 
-void Decompressor::readSavedMarkers()
+JpegStop Decompressor::start(std::int64_t memoryBytes)
 {
-    for (jpeg_saved_marker_ptr marker = m_jpeg.info.marker_list; marker != nullptr;
-         marker = marker->next) {
-        if (marker->marker != JPEG_APP0 + 1) {
-            continue;
-        }
-        // The first Exif block is the one cameras write; later APP1s are XMP
-        // or another program's.
-        const std::span<const std::uint8_t> payload(marker->data, marker->data_length);
-        if (isExifPayload(payload)) {
-            m_header.orientation = readExifOrientation(payload);
-            return;
-        }
-    }
+    // The library reads no limit at all into zero.
+    m_jpeg.info.mem->max_memory_to_use = static_cast<long>(std::max<std::int64_t>(memoryBytes, 1));
+    return guardedStart() ? JpegStop::None : m_jpeg.stop;
 }
 
 JpegStop Decompressor::decodeInto(const JpegRegion& region, std::uint8_t* firstRow,
@@ -601,6 +725,8 @@ QString failureFor(JpegStop stop, QSize size)
         return picture_failure::notEnoughMemory();
     case JpegStop::TooMuchWork:
         return picture_failure::tooMuchWork(size);
+    case JpegStop::Stopped:
+        return picture_failure::stopped();
     case JpegStop::None:
     case JpegStop::Damaged:
         break;
@@ -646,9 +772,9 @@ void prefill(QImage& image, std::uint8_t byte)
 
 PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
                                 QImage& spare, const std::optional<QRect>& view,
-                                std::uint8_t prefillByte)
+                                std::uint8_t prefillByte, const std::stop_token& stop)
 {
-    Decompressor jpeg(bytes, kScansAtThePixelLimit * limits.maxPixels);
+    Decompressor jpeg(bytes, kBlocksPerPixelOfTheLimit * limits.maxPixels, stop);
     const JpegStop headerStop = jpeg.readHeader(limits.maxPixels);
     const JpegHeader& header = jpeg.header();
     const QSize storedSize(header.width, header.height);
@@ -659,6 +785,18 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
     const QImage::Format format = formatFor(header.pixels);
     const ExifOrientation orientation = header.orientation;
     const bool direct = orientation == ExifOrientation::Normal;
+    // What the library may take is left over from the frame's memory once
+    // the file and the whole picture (twice, for one that is turned) have
+    // theirs; reckoned on the whole picture whatever the view, so that the
+    // verdict depends on the file alone.
+    const std::int64_t pictureBytes =
+        std::int64_t{header.width} * header.height * (format == QImage::Format_Grayscale8 ? 1 : 4);
+    const std::int64_t libraryBytes = kFrameMemoryBytes - static_cast<std::int64_t>(bytes.size()) -
+                                      pictureBytes * (direct ? 1 : 2);
+    if (const JpegStop startStop = jpeg.start(libraryBytes); startStop != JpegStop::None) {
+        return {{}, failureFor(startStop, storedSize)};
+    }
+
     const QSize shownSize = orientedSize(storedSize, orientation);
     const QRect part = shownPart(shownSize, view);
     const QRect storedPart = storedRectOf(part, storedSize, orientation);
@@ -680,11 +818,11 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
     }
     const JpegRegion region{storedPart.x(), storedPart.y(), storedPart.width(),
                             storedPart.height()};
-    const JpegStop stop = jpeg.decodeInto(region, stored.bits(), stored.bytesPerLine());
-    if (stop != JpegStop::None) {
+    const JpegStop stopped = jpeg.decodeInto(region, stored.bits(), stored.bytesPerLine());
+    if (stopped != JpegStop::None) {
         // The half-written buffer was not on screen; it can hold a later frame.
         spare = std::move(picture);
-        return {{}, failureFor(stop, storedSize)};
+        return {{}, failureFor(stopped, storedSize)};
     }
     if (header.pixels == JpegPixels::Cmyk32) {
         cmykToRgbInPlace(stored, header.adobeMarker);
