@@ -14,14 +14,9 @@ namespace {
 using namespace fixtures;
 
 // The whole program must stay under 1 GB; the reader alone in a process of
-// its own has less around it, so this leaves room for the window. Under
-// AddressSanitizer every allocation carries shadow memory and red zones on
-// top, and its own allocator keeps freed memory back for a while.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kPeakLimitMb = 1300;
-#else
+// its own has less around it, so this leaves room for the window. The same
+// holds under AddressSanitizer, whose shadow memory adds about a tenth here.
 constexpr double kPeakLimitMb = 1000;
-#endif
 
 struct ProbeResult {
     QString verdict;
