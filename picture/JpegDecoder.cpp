@@ -385,6 +385,39 @@ struct JpegRegion {
     int height = 0;
 };
 
+// Where the rows of a decode go: each to a place of its own in a picture, or
+// round and round a band of bandRows rows, handed on by bandFull each time
+// the band is full and once more for the last rows. Plain data: it is used
+// inside the guarded calls.
+struct RowSink {
+    std::uint8_t* firstRow = nullptr;
+    std::ptrdiff_t bytesPerRow = 0;
+    int bandRows = 0;
+    // Given the first row of the band (counted from the region's top) and
+    // how many it holds; called between the library's calls, never inside.
+    void (*bandFull)(void* context, int firstRow, int rows) = nullptr;
+    void* context = nullptr;
+
+    std::uint8_t* row(int regionRow) const
+    {
+        const int place = bandRows > 0 ? regionRow % bandRows : regionRow;
+        return firstRow + static_cast<std::ptrdiff_t>(place) * bytesPerRow;
+    }
+    // How many rows from regionRow on may be read in one call.
+    int roomFrom(int regionRow) const
+    {
+        return bandRows > 0 ? bandRows - regionRow % bandRows : kRowsPerRead;
+    }
+    // After the rows before regionRow have been written.
+    void rowsDone(int regionRow, int regionHeight) const
+    {
+        if (bandRows > 0 && (regionRow % bandRows == 0 || regionRow == regionHeight)) {
+            const int first = (regionRow - 1) / bandRows * bandRows;
+            bandFull(context, first, regionRow - first);
+        }
+    }
+};
+
 // One JPEG decode with libjpeg over a file's bytes, in four steps: set up
 // over the bytes (the constructor), read the header and check it against the
 // limits, start (which reads every scan of a file of several), then run the
@@ -417,22 +450,19 @@ public:
     JpegStop start(std::int64_t memoryBytes);
 
     // Decodes the region of the picture (which must lie within it) into rows
-    // of the region's width in the header's layout, bytesPerRow apart from
-    // firstRow on. All of the compressed data is read whatever the region, so
+    // of the region's width in the header's layout, handed to the sink. All
+    // of the compressed data is read whatever the region, so
     // damage anywhere stops the decode as it would for the whole picture. On a
     // stop the rows hold whatever the decoder got to.
-    JpegStop decodeInto(const JpegRegion& region, std::uint8_t* firstRow,
-                        std::ptrdiff_t bytesPerRow);
+    JpegStop decodeInto(const JpegRegion& region, const RowSink& sink);
 
 private:
     bool guardedCreate();
     bool guardedReadHeader();
     bool guardedStart();
-    bool guardedDecode(const JpegRegion& region, std::uint8_t* firstRow,
-                       std::ptrdiff_t bytesPerRow);
-    void readWholeRows(std::uint8_t* firstRow, std::ptrdiff_t bytesPerRow);
-    void readRegionRows(const JpegRegion& region, std::uint8_t* firstRow,
-                        std::ptrdiff_t bytesPerRow);
+    bool guardedDecode(const JpegRegion& region, const RowSink& sink);
+    void readWholeRows(const RowSink& sink);
+    void readRegionRows(const JpegRegion& region, const RowSink& sink);
     void skipRows(JDIMENSION count);
     bool everyComponentComplete() const;
     bool everyCoefficientComplete() const;
@@ -507,8 +537,7 @@ bool Decompressor::guardedStart()
     return true;
 }
 
-bool Decompressor::guardedDecode(const JpegRegion& region, std::uint8_t* firstRow,
-                                 std::ptrdiff_t bytesPerRow)
+bool Decompressor::guardedDecode(const JpegRegion& region, const RowSink& sink)
 {
     if (setjmp(m_jpeg.jump) != 0) {
         return false;
@@ -517,9 +546,9 @@ bool Decompressor::guardedDecode(const JpegRegion& region, std::uint8_t* firstRo
     if (region.x == 0 && region.y == 0 &&
         static_cast<JDIMENSION>(region.width) == info.output_width &&
         static_cast<JDIMENSION>(region.height) == info.output_height) {
-        readWholeRows(firstRow, bytesPerRow);
+        readWholeRows(sink);
     } else {
-        readRegionRows(region, firstRow, bytesPerRow);
+        readRegionRows(region, sink);
     }
     // Asked before the end marker is read: the coefficients' record goes with
     // the picture's memory once the decode is finished.
@@ -529,23 +558,24 @@ bool Decompressor::guardedDecode(const JpegRegion& region, std::uint8_t* firstRo
 }
 
 // Runs inside the guarded call: nothing here may need destroying.
-void Decompressor::readWholeRows(std::uint8_t* firstRow, std::ptrdiff_t bytesPerRow)
+void Decompressor::readWholeRows(const RowSink& sink)
 {
     jpeg_decompress_struct& info = m_jpeg.info;
+    const auto height = static_cast<int>(info.output_height);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[kRowsPerRead];
-        const JDIMENSION first = info.output_scanline;
-        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, info.output_height - first);
-        for (JDIMENSION i = 0; i < count; ++i) {
-            rows[i] = firstRow + static_cast<std::ptrdiff_t>(first + i) * bytesPerRow;
+        const auto first = static_cast<int>(info.output_scanline);
+        const int count = std::min({kRowsPerRead, height - first, sink.roomFrom(first)});
+        for (int i = 0; i < count; ++i) {
+            rows[i] = sink.row(first + i);
         }
-        jpeg_read_scanlines(&info, rows, count);
+        jpeg_read_scanlines(&info, rows, static_cast<JDIMENSION>(count));
+        sink.rowsDone(static_cast<int>(info.output_scanline), height);
     }
 }
 
 // Runs inside the guarded call: nothing here may need destroying.
-void Decompressor::readRegionRows(const JpegRegion& region, std::uint8_t* firstRow,
-                                  std::ptrdiff_t bytesPerRow)
+void Decompressor::readRegionRows(const JpegRegion& region, const RowSink& sink)
 {
     jpeg_decompress_struct& info = m_jpeg.info;
     // The library decodes whole blocks from an iMCU boundary at or left of the
@@ -588,13 +618,13 @@ void Decompressor::readRegionRows(const JpegRegion& region, std::uint8_t* firstR
     skipRows(static_cast<JDIMENSION>(region.y));
     const auto end = static_cast<JDIMENSION>(region.y + region.height);
     while (info.output_scanline < end) {
-        const JDIMENSION first = info.output_scanline;
-        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, end - first);
-        const JDIMENSION got = jpeg_read_scanlines(&info, rows, count);
+        const auto first = static_cast<int>(info.output_scanline) - region.y;
+        const int count = std::min({kRowsPerRead, region.height - first, sink.roomFrom(first)});
+        const JDIMENSION got = jpeg_read_scanlines(&info, rows, static_cast<JDIMENSION>(count));
         for (JDIMENSION i = 0; i < got; ++i) {
-            std::memcpy(firstRow + static_cast<std::ptrdiff_t>(first + i - region.y) * bytesPerRow,
-                        rows[i] + skippedBytes, regionBytes);
+            std::memcpy(sink.row(first + static_cast<int>(i)), rows[i] + skippedBytes, regionBytes);
         }
+        sink.rowsDone(static_cast<int>(info.output_scanline) - region.y, region.height);
     }
     // The rows below are skipped, not left unread: a skip that reaches the
     // last row returns without decoding anything, so the last row is read,
@@ -665,10 +695,9 @@ JpegStop Decompressor::start(std::int64_t memoryBytes)
     return guardedStart() ? JpegStop::None : m_jpeg.stop;
 }
 
-JpegStop Decompressor::decodeInto(const JpegRegion& region, std::uint8_t* firstRow,
-                                  std::ptrdiff_t bytesPerRow)
+JpegStop Decompressor::decodeInto(const JpegRegion& region, const RowSink& sink)
 {
-    if (!guardedDecode(region, firstRow, bytesPerRow)) {
+    if (!guardedDecode(region, sink)) {
         return m_jpeg.stop;
     }
     // A file that lacks only its end marker is whole when every component got
@@ -768,6 +797,33 @@ void prefill(QImage& image, std::uint8_t byte)
     std::memset(image.bits(), byte, static_cast<std::size_t>(image.sizeInBytes()));
 }
 
+// Rows of a picture that must be turned, decoded a band at a time: the band
+// is turned into its place in the upright picture as soon as it is full, so
+// no second picture of the whole size is ever held.
+constexpr int kBandRows = 64;
+
+struct TurnedBands {
+    QImage* band;
+    QImage* picture;
+    // The part of the stored picture decoded, and how it turns upright.
+    QSize storedSize;
+    ExifOrientation orientation;
+    bool cmyk;
+    bool adobeMarker;
+    std::uint8_t prefillByte;
+};
+
+void turnBand(void* context, int firstRow, int rows)
+{
+    const auto& bands = *static_cast<const TurnedBands*>(context);
+    if (bands.cmyk) {
+        cmykToRgbInPlace(*bands.band, bands.adobeMarker);
+    }
+    orientBandInto(*bands.band, firstRow, rows, bands.storedSize, bands.orientation,
+                   *bands.picture);
+    prefill(*bands.band, bands.prefillByte);
+}
+
 } // namespace
 
 PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
@@ -786,13 +842,13 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
     const ExifOrientation orientation = header.orientation;
     const bool direct = orientation == ExifOrientation::Normal;
     // What the library may take is left over from the frame's memory once
-    // the file and the whole picture (twice, for one that is turned) have
-    // theirs; reckoned on the whole picture whatever the view, so that the
-    // verdict depends on the file alone.
+    // the file and the whole picture have theirs; reckoned on the whole
+    // picture whatever the view, so that the verdict depends on the file
+    // alone.
     const std::int64_t pictureBytes =
         std::int64_t{header.width} * header.height * (format == QImage::Format_Grayscale8 ? 1 : 4);
-    const std::int64_t libraryBytes = kFrameMemoryBytes - static_cast<std::int64_t>(bytes.size()) -
-                                      pictureBytes * (direct ? 1 : 2);
+    const std::int64_t libraryBytes =
+        kFrameMemoryBytes - static_cast<std::int64_t>(bytes.size()) - pictureBytes;
     if (const JpegStop startStop = jpeg.start(libraryBytes); startStop != JpegStop::None) {
         return {{}, failureFor(startStop, storedSize)};
     }
@@ -805,30 +861,30 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
         return {{}, picture_failure::outOfMemory(part.size())};
     }
     if (!direct) {
-        m_scratch = writableImage(m_scratch, storedPart.size(), format);
-        if (m_scratch.isNull()) {
+        m_band = writableImage(m_band, {storedPart.width(), kBandRows}, format);
+        if (m_band.isNull()) {
             spare = std::move(picture);
             return {{}, picture_failure::outOfMemory(storedPart.size())};
         }
+        prefill(m_band, prefillByte);
     }
-    QImage& stored = direct ? picture : m_scratch;
     prefill(picture, prefillByte);
-    if (!direct) {
-        prefill(m_scratch, prefillByte);
-    }
+    const bool cmyk = header.pixels == JpegPixels::Cmyk32;
+    const TurnedBands bands{&m_band,         &picture,           storedPart.size(), orientation,
+                            cmyk && !direct, header.adobeMarker, prefillByte};
+    const RowSink sink = direct ? RowSink{picture.bits(), picture.bytesPerLine()}
+                                : RowSink{m_band.bits(), m_band.bytesPerLine(), kBandRows, turnBand,
+                                          const_cast<TurnedBands*>(&bands)};
     const JpegRegion region{storedPart.x(), storedPart.y(), storedPart.width(),
                             storedPart.height()};
-    const JpegStop stopped = jpeg.decodeInto(region, stored.bits(), stored.bytesPerLine());
+    const JpegStop stopped = jpeg.decodeInto(region, sink);
     if (stopped != JpegStop::None) {
         // The half-written buffer was not on screen; it can hold a later frame.
         spare = std::move(picture);
         return {{}, failureFor(stopped, storedSize)};
     }
-    if (header.pixels == JpegPixels::Cmyk32) {
-        cmykToRgbInPlace(stored, header.adobeMarker);
-    }
-    if (!direct) {
-        orientInto(m_scratch, orientation, picture);
+    if (cmyk && direct) {
+        cmykToRgbInPlace(picture, header.adobeMarker);
     }
     return {std::move(picture), {}, shownSize, part.topLeft()};
 }

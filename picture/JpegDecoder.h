@@ -42,17 +42,16 @@ public:
     static constexpr std::int64_t kBlocksPerPixelOfTheLimit = 1;
 
     // The memory a frame's decode may take: the file's bytes, the picture
-    // (twice, for one that must be turned upright) and the library's own
-    // buffers, which a progressive file or one of several scans needs for
+    // and the library's own buffers, which a progressive file or one of several scans needs for
     // all of its coefficients, two bytes for each pixel of each channel.
     // The library is held to what is left, so that the whole program stays
     // under 1 GB.
     static constexpr std::int64_t kFrameMemoryBytes = 800LL * 1024 * 1024;
 
 private:
-    // The part of the picture as stored, for those that must be turned before
-    // they are shown.
-    QImage m_scratch;
+    // A band of rows of the picture as stored, for those that must be
+    // turned before they are shown.
+    QImage m_band;
 };
 
 } // namespace flipbook
