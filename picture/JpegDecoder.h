@@ -37,15 +37,16 @@ public:
     // The work a picture may take, in 8 x 8 blocks its scans visit, each scan
     // every block of the components it carries however little it holds: this
     // many for each pixel of the limit, 64 passes of one channel over a
-    // picture at the limit (under 2 s of empty scans on a 2020 desktop). A
-    // 48-megapixel photo in 45 scans visits under 20 million.
+    // picture at the limit. A file of empty or nearly empty scans is stopped
+    // there after 1 to 2.5 s of one core of a 2020s desktop; a 48-megapixel
+    // photo in 45 scans visits under 20 million blocks.
     static constexpr std::int64_t kBlocksPerPixelOfTheLimit = 1;
 
     // The memory a frame's decode may take: the file's bytes, the picture
-    // and the library's own buffers, which a progressive file or one of several scans needs for
-    // all of its coefficients, two bytes for each pixel of each channel.
-    // The library is held to what is left, so that the whole program stays
-    // under 1 GB.
+    // and the library's own buffers, which a progressive file, or one of
+    // several scans, needs for all of its coefficients (two bytes for each
+    // pixel of each channel). The library is held to what is left, so that
+    // the whole program stays under 1 GB.
     static constexpr std::int64_t kFrameMemoryBytes = 800LL * 1024 * 1024;
 
 private:
