@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 
 namespace flipbook {
 
@@ -23,24 +24,35 @@ public:
     // With a view (a rectangle in the upright picture's pixels, which may
     // reach beyond it), only the part of the picture inside it is decoded;
     // the file is read and judged whole all the same. Every buffer the
-    // library writes is first filled with prefillByte.
+    // library writes is first filled with prefillByte. Once stop is asked
+    // for, the decode ends at the library's next report of progress.
     PictureLoad decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
                        QImage& spare, const std::optional<QRect>& view = std::nullopt,
-                       std::uint8_t prefillByte = 0);
+                       std::uint8_t prefillByte = 0, const std::stop_token& stop = {});
 
-    // How many scans the last decode began: what a refused file cost.
-    int lastScansBegun() const { return m_lastScansBegun; }
+    // The scans a file may have, as libjpeg-turbo's own TurboJPEG API allows
+    // when it limits them.
+    static constexpr int kMostScans = 500;
 
-    // The work a picture may take: this many full passes over a picture at
-    // the pixel limit. A real progressive photo takes about ten; a file of
-    // hundreds of empty scans, each a pass all the same, is stopped early.
-    static constexpr std::int64_t kScansAtThePixelLimit = 20;
+    // The work a picture may take, in 8 x 8 blocks its scans visit, each scan
+    // every block of the components it carries however little it holds: this
+    // many for each pixel of the limit, 64 passes of one channel over a
+    // picture at the limit. A file of empty or nearly empty scans is stopped
+    // there after 1 to 2.5 s of one core of a 2020s desktop; a 48-megapixel
+    // photo in 45 scans visits under 20 million blocks.
+    static constexpr std::int64_t kBlocksPerPixelOfTheLimit = 1;
+
+    // The memory a frame's decode may take: the file's bytes, the picture
+    // and the library's own buffers, which a progressive file, or one of
+    // several scans, needs for all of its coefficients (two bytes for each
+    // pixel of each channel). The library is held to what is left, so that
+    // the whole program stays under 1 GB.
+    static constexpr std::int64_t kFrameMemoryBytes = 800LL * 1024 * 1024;
 
 private:
-    // The part of the picture as stored, for those that must be turned before
-    // they are shown.
-    QImage m_scratch;
-    int m_lastScansBegun = 0;
+    // A band of rows of the picture as stored, for those that must be
+    // turned before they are shown.
+    QImage m_band;
 };
 
 } // namespace flipbook

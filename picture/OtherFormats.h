@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <cstdint>
+#include <stop_token>
 
 namespace flipbook {
 
@@ -13,7 +14,9 @@ namespace flipbook {
 // not a picture. Qt's image readers are never used: they hand back pixels
 // they never wrote, and size a GIF by its first block instead of its screen.
 // Every buffer handed to a decoder is first filled with the prefill byte.
+// PNG stops between its rows once stop is asked for; GIF and BMP do not look
+// at it yet.
 PictureLoad decodeOtherFormat(QByteArrayView bytes, const PictureLimits& limits,
-                              std::uint8_t prefill);
+                              std::uint8_t prefill, const std::stop_token& stop = {});
 
 } // namespace flipbook

@@ -39,7 +39,8 @@ PictureDecoder::PictureDecoder(const PictureLimits& limits)
 
 PictureDecoder::~PictureDecoder() = default;
 
-PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRect>& view)
+PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRect>& view,
+                                   const std::stop_token& stop)
 {
     if (bytes.isEmpty()) {
         return {{}, picture_failure::notAPicture()};
@@ -48,9 +49,9 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRe
         const std::span<const std::uint8_t> data(
             reinterpret_cast<const std::uint8_t*>(bytes.data()),
             static_cast<std::size_t>(bytes.size()));
-        return m_jpeg->decode(data, m_limits, m_spare, view, m_prefill);
+        return m_jpeg->decode(data, m_limits, m_spare, view, m_prefill, stop);
     }
-    return wholePicture(decodeOtherFormat(bytes, m_limits, m_prefill));
+    return wholePicture(decodeOtherFormat(bytes, m_limits, m_prefill, stop));
 }
 
 } // namespace flipbook

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace flipbook {
 
@@ -30,8 +31,10 @@ public:
     // With a view, a rectangle in the upright picture's pixels that may reach
     // beyond it, the image may hold only the part of the picture inside it
     // (JPEG decodes no more; the other formats decode whole). The file is
-    // judged whole either way.
-    PictureLoad decode(QByteArrayView bytes, const std::optional<QRect>& view = std::nullopt);
+    // judged whole either way. Once stop is asked for, the decode ends at its
+    // decoder's next look at it, with picture_failure::stopped() as the reason.
+    PictureLoad decode(QByteArrayView bytes, const std::optional<QRect>& view = std::nullopt,
+                       const std::stop_token& stop = {});
 
     // See PictureReader::recycle.
     void recycle(QImage picture) { m_spare = std::move(picture); }

@@ -63,4 +63,9 @@ QString outOfMemory(QSize pixels)
         .arg(pixels.height());
 }
 
+QString stopped()
+{
+    return QStringLiteral("reading was stopped");
+}
+
 } // namespace flipbook::picture_failure

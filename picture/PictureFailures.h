@@ -21,6 +21,8 @@ QString tooMuchWork(QSize pixels);
 QString tooMuchImageData(QSize pixels);
 QString outOfMemory(QSize pixels);
 QString notEnoughMemory();
+// The caller stopped the read before the picture was whole.
+QString stopped();
 
 } // namespace picture_failure
 } // namespace flipbook

@@ -10,7 +10,8 @@ namespace flipbook {
 
 PictureReader::PictureReader(const PictureLimits& limits) : m_decoder(limits) {}
 
-PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>& view)
+PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>& view,
+                                std::stop_token stop)
 {
     // A file near the size limit, or a picture near the pixel limit, can need
     // more memory than the machine will give; that is a reason like any other,
@@ -20,7 +21,7 @@ PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>&
                 readRegularFile(path, m_decoder.limits().maxFileBytes, m_fileBytes)) {
             return {{}, *failure};
         }
-        PictureLoad load = m_decoder.decode(m_fileBytes, view);
+        PictureLoad load = m_decoder.decode(m_fileBytes, view, stop);
         // Only a picture decoded in part needs its bytes for later; a whole
         // one would hold a second copy of a file of up to the size limit.
         // Handed over, not shared: a shared buffer would make the next read

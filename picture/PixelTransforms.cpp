@@ -41,22 +41,36 @@ SourceMap sourceMapFor(ExifOrientation orientation, int w, int h)
     return {1, 0, 0, 0, 1, 0};
 }
 
+ExifOrientation inverseOf(ExifOrientation orientation)
+{
+    switch (orientation) {
+    case ExifOrientation::Rotate90:
+        return ExifOrientation::Rotate270;
+    case ExifOrientation::Rotate270:
+        return ExifOrientation::Rotate90;
+    default:
+        // Every mirror, the half turn and the two diagonal flips undo themselves.
+        return orientation;
+    }
+}
+
+// Fills the part of target inside the rectangle from source, whose top row is
+// row sourceTop of the picture the map reads from.
 template <typename Pixel>
-void orientPixels(const QImage& source, const SourceMap& map, QImage& target)
+void orientPixels(const QImage& source, int sourceTop, const SourceMap& map, QImage& target,
+                  QRect part)
 {
     const uchar* sourceBits = source.constBits();
     const qsizetype sourceStride = source.bytesPerLine();
     const qsizetype stepAlongX = map.ax * qsizetype(sizeof(Pixel)) + map.ay * sourceStride;
-    const int width = target.width();
-    const int height = target.height();
-    for (int tileY = 0; tileY < height; tileY += kTile) {
-        const int endY = std::min(tileY + kTile, height);
-        for (int tileX = 0; tileX < width; tileX += kTile) {
-            const int endX = std::min(tileX + kTile, width);
+    for (int tileY = part.top(); tileY <= part.bottom(); tileY += kTile) {
+        const int endY = std::min(tileY + kTile, part.bottom() + 1);
+        for (int tileX = part.left(); tileX <= part.right(); tileX += kTile) {
+            const int endX = std::min(tileX + kTile, part.right() + 1);
             for (int y = tileY; y < endY; ++y) {
                 auto* out = reinterpret_cast<Pixel*>(target.scanLine(y)) + tileX;
                 const int sx = map.ax * tileX + map.bx * y + map.cx;
-                const int sy = map.ay * tileX + map.by * y + map.cy;
+                const int sy = map.ay * tileX + map.by * y + map.cy - sourceTop;
                 const uchar* in = sourceBits + sy * sourceStride + sx * qsizetype(sizeof(Pixel));
                 for (int x = tileX; x < endX; ++x) {
                     std::memcpy(out++, in, sizeof(Pixel));
@@ -88,13 +102,17 @@ QRect storedRectOf(QRect upright, QSize stored, ExifOrientation orientation)
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
-void orientInto(const QImage& source, ExifOrientation orientation, QImage& target)
+void orientBandInto(const QImage& band, int firstRow, int rows, QSize storedSize,
+                    ExifOrientation orientation, QImage& target)
 {
-    const SourceMap map = sourceMapFor(orientation, source.width(), source.height());
-    if (source.depth() == 8) {
-        orientPixels<std::uint8_t>(source, map, target);
+    const SourceMap map = sourceMapFor(orientation, storedSize.width(), storedSize.height());
+    // Where the band's rows land: the stored rectangle taken the other way.
+    const QRect part = storedRectOf(QRect(0, firstRow, storedSize.width(), rows),
+                                    orientedSize(storedSize, orientation), inverseOf(orientation));
+    if (band.depth() == 8) {
+        orientPixels<std::uint8_t>(band, firstRow, map, target, part);
     } else {
-        orientPixels<std::uint32_t>(source, map, target);
+        orientPixels<std::uint32_t>(band, firstRow, map, target, part);
     }
 }
 

@@ -16,10 +16,12 @@ QSize orientedSize(QSize stored, ExifOrientation orientation);
 // stored rectangle's pixels upright gives exactly that part.
 QRect storedRectOf(QRect upright, QSize stored, ExifOrientation orientation);
 
-// Copies source into target turned upright. Target must already have the
-// oriented size and the source's format (1 or 4 bytes a pixel); writing into a
-// buffer kept from frame to frame spares a fresh allocation every tick.
-void orientInto(const QImage& source, ExifOrientation orientation, QImage& target);
+// Copies rows firstRow to firstRow + rows - 1 of a stored picture of
+// storedSize, held from band's top row on, into their place in target, the
+// whole stored picture's upright form: turning a picture band by band needs
+// no second copy of it. Band has the stored width and target's format.
+void orientBandInto(const QImage& band, int firstRow, int rows, QSize storedSize,
+                    ExifOrientation orientation, QImage& target);
 
 // Turns pixels decoded as C, M, Y, K bytes into RGB32 in place. Adobe's
 // files store the inks inverted (255 meaning none), the others as they are.

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <png.h>
-#include <vector>
 
 namespace flipbook {
 namespace {
@@ -91,7 +90,12 @@ struct PngHeader {
     png_uint_32 width;
     png_uint_32 height;
     bool transparent;
+    // Seven for an interlaced file, one otherwise.
+    int passes;
 };
+
+// Rows read between two looks at whether the caller stopped the read.
+constexpr int kRowsPerStopCheck = 256;
 
 // Reads the chunks before the pixels and sets the transforms that turn any
 // layout into QImage's 32-bit pixels, in the byte order of this machine.
@@ -137,21 +141,35 @@ bool readHeader(png_structp png, png_infop info, PngHeader& header)
             png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
         }
     }
-    png_set_interlace_handling(png);
+    header.passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     return true;
 }
 
-// Reads every row, then the rest of the file up to its end chunk, so a file
-// cut after its pixels is known as cut too.
-bool readRows(png_structp png, png_infop info, png_bytepp rows)
+enum class RowsRead { All, Failed, Stopped };
+
+// Reads every row of every pass straight into the picture's memory (an
+// interlaced pass fills in its own pixels of each row and leaves the rest),
+// then the rest of the file up to its end chunk, so a file cut after its
+// pixels is known as cut too. No table of row pointers: a header may claim a
+// hundred million rows and be followed by a few.
+RowsRead readRows(png_structp png, png_infop info, const PngHeader& header, png_bytep firstRow,
+                  std::ptrdiff_t bytesPerRow, const std::stop_token& stop)
 {
     if (setjmp(png_jmpbuf(png))) {
-        return false;
+        return RowsRead::Failed;
     }
-    png_read_image(png, rows);
+    for (int pass = 0; pass < header.passes; ++pass) {
+        png_bytep row = firstRow;
+        for (png_uint_32 y = 0; y < header.height; ++y, row += bytesPerRow) {
+            if (y % kRowsPerStopCheck == 0 && stop.stop_requested()) {
+                return RowsRead::Stopped;
+            }
+            png_read_row(png, row, nullptr);
+        }
+    }
     png_read_end(png, info);
-    return true;
+    return RowsRead::All;
 }
 
 // Why the library stopped: it stops on running out of memory too.
@@ -164,7 +182,7 @@ QString failureOf(const PngInput& input)
 } // namespace
 
 PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill)
+                      std::uint8_t prefill, const std::stop_token& stop)
 {
     PngInput input{bytes.data(), bytes.size(), 0, false};
     const PngReadStruct read(input);
@@ -187,14 +205,16 @@ PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& 
     if (picture.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(size.height()));
-    for (int y = 0; y < size.height(); ++y) {
-        rows[static_cast<std::size_t>(y)] = picture.scanLine(y);
+    switch (
+        readRows(read.png(), read.info(), header, picture.bits(), picture.bytesPerLine(), stop)) {
+    case RowsRead::All:
+        return {std::move(picture), {}};
+    case RowsRead::Stopped:
+        return {{}, picture_failure::stopped()};
+    case RowsRead::Failed:
+        break;
     }
-    if (!readRows(read.png(), read.info(), rows.data())) {
-        return {{}, failureOf(input)};
-    }
-    return {std::move(picture), {}};
+    return {{}, failureOf(input)};
 }
 
 } // namespace flipbook

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stop_token>
 
 namespace flipbook {
 
@@ -15,8 +16,10 @@ namespace flipbook {
 // anywhere before its end chunk are "incomplete or damaged". The size in the
 // header is checked against the limit before any pixel memory is taken.
 // Ancillary chunks are skipped unread, so a huge text or profile chunk costs
-// only its checksum; gamma and colour profiles are not applied.
+// only its checksum; gamma and colour profiles are not applied. The rows are
+// read one at a time straight into the picture; between them the decode
+// stops once stop is asked for.
 PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill);
+                      std::uint8_t prefill, const std::stop_token& stop = {});
 
 } // namespace flipbook

@@ -1,10 +1,14 @@
 // Camera pictures carry the way up in their Exif data; the reader shows
 // them upright, and reads that data without trusting any offset in it.
 #include "picture/ExifOrientation.h"
+#include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
+#include "picture/SamePixels.h"
 #include "picture/fixtures/JpegEdits.h"
 #include "picture/fixtures/JpegFixtures.h"
 
+#include <QTransform>
+#include <functional>
 #include <gtest/gtest.h>
 #include <span>
 
@@ -143,6 +147,83 @@ TEST(PictureExifTest, ShowsThePictureDespiteBrokenExif)
     ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
     EXPECT_EQ(load.image.size(), kStored);
 }
+
+// The picture as stored turned upright by Qt's own transforms, from the
+// Exif orientation's meaning: the reference a turned decode must match.
+QImage uprightByQt(const QImage& stored, int orientation)
+{
+    const auto turned = [&stored](int degrees) {
+        return stored.transformed(QTransform().rotate(degrees));
+    };
+    switch (orientation) {
+    case 2:
+        return stored.mirrored(true, false);
+    case 3:
+        return turned(180);
+    case 4:
+        return stored.mirrored(false, true);
+    case 5:
+        return turned(90).mirrored(true, false);
+    case 6:
+        return turned(90);
+    case 7:
+        return turned(270).mirrored(true, false);
+    case 8:
+        return turned(270);
+    default:
+        return stored;
+    }
+}
+
+struct TurnedRow {
+    const char* name;
+    std::function<QByteArray()> jpeg;
+};
+
+class PictureTurnedTest : public ::testing::TestWithParam<TurnedRow> {};
+
+// A picture taller than the bands it is turned in, and not a whole number of
+// them, in every orientation: each pixel must land where Qt's own transform
+// of the picture as stored puts it, whole and for a part of it that crosses
+// bands and edges.
+TEST_P(PictureTurnedTest, EveryPixelLandsWhereTheTurnPutsIt)
+{
+    const QByteArray jpeg = GetParam().jpeg();
+    const PictureLoad stored = decodePicture(jpeg);
+    ASSERT_TRUE(stored.succeeded()) << stored.failure.toStdString();
+    for (int orientation = 2; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QImage expected = uprightByQt(stored.image, orientation);
+        const QByteArray turned = withExifOrientation(jpeg, orientation);
+        PictureDecoder decoder;
+
+        const PictureLoad whole = decoder.decode(turned);
+        const QRect view(5, 61, 90, 140);
+        const PictureLoad part = decoder.decode(turned, view);
+
+        ASSERT_TRUE(whole.succeeded()) << whole.failure.toStdString();
+        EXPECT_TRUE(samePixels(whole.image, expected));
+        ASSERT_TRUE(part.succeeded()) << part.failure.toStdString();
+        EXPECT_TRUE(samePixels(part.image, expected.copy(view & expected.rect())));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PictureTurnedTest,
+    ::testing::Values(
+        TurnedRow{"Rgb",
+                  [] {
+                      return compressJpeg(noisePicture({150, 203}));
+                  }},
+        TurnedRow{"Gray",
+                  [] {
+                      return compressJpeg(noisePicture({203, 150}), {.sampling = Sampling::Gray});
+                  }},
+        TurnedRow{"AdobeCmyk",
+                  [] {
+                      return compressAdobeCmykJpeg(noisePicture({150, 203}));
+                  }}),
+    [](const ::testing::TestParamInfo<TurnedRow>& info) { return info.param.name; });
 
 } // namespace
 } // namespace flipbook

@@ -93,6 +93,8 @@ std::vector<FrameFileRow> shownRows()
 
 INSTANTIATE_TEST_SUITE_P(FrameFiles, PictureTableTest, ::testing::ValuesIn(frameFileRows()),
                          rowName);
+INSTANTIATE_TEST_SUITE_P(LargeFrameFiles, PictureTableTest,
+                         ::testing::ValuesIn(largeFrameFileRows()), rowName);
 INSTANTIATE_TEST_SUITE_P(ShownFrameFiles, PictureDeterminismTest, ::testing::ValuesIn(shownRows()),
                          rowName);
 
@@ -118,26 +120,30 @@ TEST(PictureSequenceTest, AFrameDecodesAloneWhateverCameBefore)
 
 // A file of hundreds of nearly empty scans costs a pass over the whole
 // picture for each; the decoder must give up once the budget is spent, not
-// after decoding them all. Counted in scans begun, since the time it takes
-// depends on the machine.
+// after decoding them all. Seen through the verdict on the file cut where a
+// scan's data would begin: a decoder that stops as that scan begins says
+// "too many scans" before it gets to the cut; one that goes on finds the cut.
+// The limit is the picture's own size, so the budget runs out well before
+// the file's own scans.
 TEST(PictureWorkBudgetTest, StopsAManyScanFileOnceItsBudgetIsSpent)
 {
     const QByteArray jpeg = manyScanJpeg();
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(jpeg.data()),
-                                              static_cast<std::size_t>(jpeg.size()));
-    const PictureLimits limits;
     const std::int64_t pixels = std::int64_t{kManyScanSize.width()} * kManyScanSize.height();
+    const PictureLimits limits{.maxPixels = pixels};
+    // Every scan carries the one gray component: each visits all its blocks.
+    const std::int64_t blocksPerScan = pixels / 64;
     const int scansInFile = 1 + 63 * kManyScanBitLevels;
     const auto scansAllowed =
-        static_cast<int>(JpegDecoder::kScansAtThePixelLimit * limits.maxPixels / pixels);
+        static_cast<int>(JpegDecoder::kBlocksPerPixelOfTheLimit * limits.maxPixels / blocksPerScan);
     ASSERT_LT(scansAllowed, scansInFile) << "the fixture must overrun the budget";
 
-    JpegDecoder decoder;
-    QImage spare;
-    const PictureLoad load = decoder.decode(bytes, limits, spare);
+    const PictureLoad lastAllowed = decodePicture(cutAfterHeaderOfScan(jpeg, scansAllowed), limits);
+    const PictureLoad firstRefused =
+        decodePicture(cutAfterHeaderOfScan(jpeg, scansAllowed + 1), limits);
 
-    EXPECT_FALSE(load.succeeded());
-    EXPECT_EQ(decoder.lastScansBegun(), scansAllowed + 1);
+    EXPECT_EQ(lastAllowed.failure.toStdString(), "the file is incomplete or damaged");
+    EXPECT_EQ(firstRefused.failure.toStdString(),
+              "too large (too many scans for a picture of 4096 x 2048 pixels)");
 }
 
 // The largest pictures the program promises to show, at the edge of the

@@ -1,0 +1,83 @@
+// A read stopped by its caller, through the real reading path: the stop must
+// reach the decoder's own progress hooks, and nothing else may change.
+#include "picture/PictureDecoder.h"
+#include "picture/PictureReader.h"
+#include "picture/fixtures/FixtureFolder.h"
+#include "picture/fixtures/FrameFileRows.h"
+#include "picture/fixtures/JpegFixtures.h"
+#include "picture/fixtures/PngWriter.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stop_token>
+#include <vector>
+
+namespace flipbook {
+namespace {
+
+using namespace fixtures;
+
+struct StopRow {
+    const char* name;
+    std::function<QByteArray()> bytes;
+};
+
+std::vector<StopRow> stopRows()
+{
+    return {
+        {"Baseline", [] { return goodJpeg(); }},
+        {"Progressive", [] { return goodJpeg({.progressive = true}); }},
+        {"NonInterleaved",
+         [] {
+             return compressWithScans(quadrantPicture(kFrameSize), false, {{{0}}, {{1}}, {{2}}});
+         }},
+        {"Png",
+         [] { return writePng(patternPng(PNG_COLOR_TYPE_RGB, 8, kFrameSize, false, false)); }},
+        {"PngInterlaced",
+         [] { return writePng(patternPng(PNG_COLOR_TYPE_RGB, 8, kFrameSize, true, false)); }},
+    };
+}
+
+class PictureStopTest : public ::testing::TestWithParam<StopRow> {};
+
+// A decoder that drops the stop on its way down shows the picture.
+TEST_P(PictureStopTest, AStoppedDecodeFailsWithItsOwnReason)
+{
+    const QByteArray bytes = GetParam().bytes();
+    std::stop_source source;
+    source.request_stop();
+    PictureDecoder decoder;
+
+    const PictureLoad stopped = decoder.decode(bytes, std::nullopt, source.get_token());
+
+    EXPECT_EQ(stopped.failure.toStdString(), "reading was stopped");
+    EXPECT_TRUE(stopped.image.isNull());
+}
+
+// The same decoder and reader go on as if the stopped read never was.
+TEST_P(PictureStopTest, AReadAfterAStoppedOneIsAsIfItNeverWas)
+{
+    const FixtureFolder folder;
+    const QString path = folder.write("M131.jpg", GetParam().bytes());
+    PictureReader reader;
+    const PictureLoad unstopped = PictureReader().read(path);
+    ASSERT_TRUE(unstopped.succeeded()) << unstopped.failure.toStdString();
+    std::stop_source source;
+    source.request_stop();
+
+    const PictureLoad stopped = reader.read(path, std::nullopt, source.get_token());
+    const PictureLoad next = reader.read(path, std::nullopt, std::stop_source().get_token());
+
+    EXPECT_EQ(stopped.failure.toStdString(), "reading was stopped");
+    ASSERT_TRUE(next.succeeded()) << next.failure.toStdString();
+    EXPECT_EQ(next.image, unstopped.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureStopTest, ::testing::ValuesIn(stopRows()),
+                         [](const ::testing::TestParamInfo<StopRow>& info) {
+                             return info.param.name;
+                         });
+
+} // namespace
+} // namespace flipbook
