@@ -206,8 +206,7 @@ private:
 
 } // namespace
 
-PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill)
+PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits)
 {
     auto read = readBmpLayout(bytes, limits);
     if (auto* failure = std::get_if<QString>(&read)) {
@@ -218,7 +217,7 @@ PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& 
     const QSize size = sizeOf(layout);
     QImage picture = prefilledImage(
         size, runLength || layout.hasAlpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-        prefill);
+        limits.prefill);
     if (picture.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }

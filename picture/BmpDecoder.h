@@ -15,7 +15,6 @@ namespace flipbook {
 // mask; run-length coded ones as ARGB32, the pixels they skip transparent.
 // Pixel data shorter than the headers say, or longer than the file header
 // records, is "incomplete or damaged", as is a run that leaves its row.
-PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill);
+PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits);
 
 } // namespace flipbook

@@ -89,8 +89,8 @@ constexpr int kTooMuchData = -1;
 
 class GifComposer {
 public:
-    GifComposer(GifFileType* gif, QImage& screen, std::uint8_t prefill, std::int64_t pixelBudget)
-        : m_gif(gif), m_screen(screen), m_prefill(prefill), m_pixelsLeft(pixelBudget)
+    GifComposer(GifFileType* gif, QImage& screen, std::int64_t pixelBudget)
+        : m_gif(gif), m_screen(screen), m_pixelsLeft(pixelBudget)
     {}
 
     // Reads records up to the end of the first image, drawing each block
@@ -175,8 +175,7 @@ private:
         const QImage underneath =
             m_control.DisposalMode == DISPOSE_PREVIOUS ? m_screen.copy(shown) : QImage();
 
-        std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(block.Width, 0)),
-                                       m_prefill);
+        std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(block.Width, 0)));
         for (const int row : storedRowOrder(block.Height, block.Interlace)) {
             if (DGifGetLine(m_gif, line.data(), block.Width) == GIF_ERROR) {
                 return m_gif->Error;
@@ -231,7 +230,6 @@ private:
 
     GifFileType* m_gif;
     QImage& m_screen;
-    std::uint8_t m_prefill;
     std::int64_t m_pixelsLeft;
     // The control extension read last, which applies to the next block only.
     GraphicsControlBlock m_control = noControl();
@@ -240,8 +238,7 @@ private:
 
 } // namespace
 
-PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill)
+PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits)
 {
     GifInput input{bytes};
     int openError = D_GIF_SUCCEEDED;
@@ -256,7 +253,7 @@ PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& 
     if (!limits.fits(size)) {
         return {{}, picture_failure::tooLarge(size)};
     }
-    QImage screen = prefilledImage(size, QImage::Format_ARGB32, prefill);
+    QImage screen = prefilledImage(size, QImage::Format_ARGB32, limits.prefill);
     if (screen.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }
@@ -266,7 +263,7 @@ PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& 
     // The blocks of the first image may hold as many pixels as the largest
     // picture shown: no more decoding than a picture at the limit costs (a
     // still made of tiles holds no more than its screen).
-    GifComposer composer(gif.get(), screen, prefill, limits.maxPixels);
+    GifComposer composer(gif.get(), screen, limits.maxPixels);
     if (const auto error = composer.composeFirstImage()) {
         return {{},
                 *error == kTooMuchData ? picture_failure::tooMuchImageData(size)

@@ -19,7 +19,6 @@ namespace flipbook {
 // make sense, are "incomplete or damaged". Blocks that together hold more
 // pixels than the limit are refused before they are decoded, wherever they
 // lie: a small file could otherwise hold the window for seconds.
-PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill);
+PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits);
 
 } // namespace flipbook

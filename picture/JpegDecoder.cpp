@@ -3,8 +3,7 @@
 #include "picture/JpegDecompressor.h"
 #include "picture/PictureFailures.h"
 #include "picture/PixelTransforms.h"
-
-#include <cstring>
+#include "picture/PrefilledImage.h"
 
 namespace flipbook {
 namespace {
@@ -60,18 +59,10 @@ QRect shownPart(QSize shownSize, const std::optional<QRect>& view)
     return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
 }
 
-// Fills every byte of a buffer the decoder is about to write, so a pixel it
-// missed would look the same on every read rather than show old memory.
-void prefill(QImage& image, std::uint8_t byte)
-{
-    std::memset(image.bits(), byte, static_cast<std::size_t>(image.sizeInBytes()));
-}
-
 } // namespace
 
 PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                                QImage& spare, const std::optional<QRect>& view,
-                                std::uint8_t prefillByte)
+                                QImage& spare, const std::optional<QRect>& view)
 {
     JpegDecompressor jpeg(bytes, kScansAtThePixelLimit * limits.maxPixels);
     const JpegStop headerStop = jpeg.readHeader(limits.maxPixels);
@@ -100,9 +91,9 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
         }
     }
     QImage& stored = direct ? picture : m_scratch;
-    prefill(picture, prefillByte);
+    prefill(picture, limits.prefill);
     if (!direct) {
-        prefill(m_scratch, prefillByte);
+        prefill(m_scratch, limits.prefill);
     }
     const JpegRegion region{storedPart.x(), storedPart.y(), storedPart.width(),
                             storedPart.height()};

@@ -1,29 +1,29 @@
 #pragma once
 
+#include "picture/JpegDecoder.h"
 #include "picture/PictureLimits.h"
 #include "picture/PictureLoad.h"
 
 #include <QByteArrayView>
 #include <QImage>
 #include <QRect>
-#include <cstdint>
-#include <memory>
 #include <optional>
 
 namespace flipbook {
 
-class JpegDecoder;
-
-// Decodes a whole file's bytes, the format told by the content and not by any
-// name. Never throws and never returns a partly decoded picture as a success.
+// Turns a frame file's bytes into a picture, or into the words that say why
+// it cannot be one. The format is told by the first bytes, never by the
+// file's name: JPEG by libjpeg-turbo, PNG by libpng, GIF by giflib, BMP by a
+// reader of our own. Qt's image readers are never used: they hand back pixels
+// they never wrote, and size a GIF by its first block instead of its screen.
+// A failure is never a partly decoded picture.
 PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits = {});
 
 // Turns bytes into pictures, holding the decoder and its buffers from one
 // picture to the next.
 class PictureDecoder {
 public:
-    explicit PictureDecoder(const PictureLimits& limits = {});
-    ~PictureDecoder();
+    explicit PictureDecoder(const PictureLimits& limits = {}) : m_limits(limits) {}
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
@@ -38,15 +38,10 @@ public:
 
     const PictureLimits& limits() const { return m_limits; }
 
-    // The byte every buffer handed to a decoder is filled with first. Nothing shown depends on it
-    // unless a decoder misses a pixel; the tests vary it to catch any that does.
-    void setPrefill(std::uint8_t byte) { m_prefill = byte; }
-
 private:
     PictureLimits m_limits;
-    std::unique_ptr<JpegDecoder> m_jpeg;
+    JpegDecoder m_jpeg;
     QImage m_spare;
-    std::uint8_t m_prefill = 0;
 };
 
 } // namespace flipbook

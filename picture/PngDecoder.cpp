@@ -163,8 +163,7 @@ QString failureOf(const PngInput& input)
 
 } // namespace
 
-PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill)
+PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits)
 {
     PngInput input{bytes.data(), bytes.size(), 0, false};
     const PngReadStruct read(input);
@@ -183,7 +182,7 @@ PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& 
         return {{}, picture_failure::tooLarge(size)};
     }
     QImage picture = prefilledImage(
-        size, header.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32, prefill);
+        size, header.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32, limits.prefill);
     if (picture.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }

@@ -16,7 +16,6 @@ namespace flipbook {
 // header is checked against the limit before any pixel memory is taken.
 // Ancillary chunks are skipped unread, so a huge text or profile chunk costs
 // only its checksum; gamma and colour profiles are not applied.
-PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill);
+PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits);
 
 } // namespace flipbook
