@@ -63,4 +63,9 @@ QString outOfMemory(QSize pixels)
         .arg(pixels.height());
 }
 
+QString abandoned()
+{
+    return QStringLiteral("the read was abandoned");
+}
+
 } // namespace flipbook::picture_failure

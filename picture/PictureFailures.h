@@ -21,6 +21,8 @@ QString tooMuchWork(QSize pixels);
 QString tooMuchImageData(QSize pixels);
 QString outOfMemory(QSize pixels);
 QString notEnoughMemory();
+// The read was given up because its picture is no longer wanted.
+QString abandoned();
 
 } // namespace picture_failure
 } // namespace flipbook
