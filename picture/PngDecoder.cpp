@@ -21,6 +21,10 @@ struct PngInput {
     std::size_t size;
     std::size_t at;
     bool outOfMemory;
+    // While the rows are read, the library's benign errors come as warnings
+    // (see readRows); any but the one the picture survives spoils it.
+    bool readingRows;
+    bool spoilt;
 };
 
 [[noreturn]] void stopOnError(png_structp png, png_const_charp /*message*/)
@@ -28,9 +32,23 @@ struct PngInput {
     png_longjmp(png, 1);
 }
 
+// The compressed data ended, every row decoded, with bytes left in the
+// last IDAT: bytes no decoder reads. libpng has no setting for this one
+// benign error alone and no code for it, only its words.
+bool bytesAfterTheCompressedData(png_const_charp message)
+{
+    return std::strstr(message, "Extra compressed data") != nullptr;
+}
+
 // What libpng only warns about leaves the pixels whole; everything that can
 // spoil them it reports as an error (benign errors included, see below).
-void ignoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+void onWarning(png_structp png, png_const_charp message)
+{
+    auto* input = static_cast<PngInput*>(png_get_error_ptr(png));
+    if (input->readingRows && !bytesAfterTheCompressedData(message)) {
+        input->spoilt = true;
+    }
+}
 
 void readInput(png_structp png, png_bytep out, std::size_t count)
 {
@@ -67,7 +85,7 @@ void skipUnusedChunks(png_structp png)
 class PngReadStruct {
 public:
     explicit PngReadStruct(PngInput& input)
-        : m_png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, stopOnError, ignoreWarning,
+        : m_png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &input, stopOnError, onWarning,
                                          &input, allocate, release))
     {
         if (m_png != nullptr) {
@@ -143,13 +161,24 @@ bool readHeader(png_structp png, png_infop info, PngHeader& header)
 }
 
 // Reads every row, then the rest of the file up to its end chunk, so a file
-// cut after its pixels is known as cut too.
-bool readRows(png_structp png, png_infop info, png_bytepp rows)
+// cut after its pixels is known as cut too. While the rows are read, benign
+// errors come as warnings, so that the one about bytes after the end of the
+// compressed data lets the last row be finished; libpng stops on rows that
+// are missing all the same, and every other benign error still spoils the
+// picture. Everything after the rows is judged as strictly as before them.
+bool readRows(png_structp png, png_infop info, png_bytepp rows, PngInput& input)
 {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
+    input.readingRows = true;
+    png_set_benign_errors(png, 1);
     png_read_image(png, rows);
+    png_set_benign_errors(png, 0);
+    input.readingRows = false;
+    if (input.spoilt) {
+        return false;
+    }
     png_read_end(png, info);
     return true;
 }
@@ -165,7 +194,7 @@ QString failureOf(const PngInput& input)
 
 PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits)
 {
-    PngInput input{bytes.data(), bytes.size(), 0, false};
+    PngInput input{bytes.data(), bytes.size(), 0, false, false, false};
     const PngReadStruct read(input);
     if (!read.ready()) {
         return {{}, picture_failure::notEnoughMemory()};
@@ -190,7 +219,7 @@ PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& 
     for (int y = 0; y < size.height(); ++y) {
         rows[static_cast<std::size_t>(y)] = picture.scanLine(y);
     }
-    if (!readRows(read.png(), read.info(), rows.data())) {
+    if (!readRows(read.png(), read.info(), rows.data(), input)) {
         return {{}, failureOf(input)};
     }
     return {std::move(picture), {}};
