@@ -16,6 +16,22 @@ namespace flipbook {
 // file's name: JPEG by libjpeg-turbo, PNG by libpng, GIF by giflib, BMP by a
 // reader of our own. Qt's image readers are never used: they hand back pixels
 // they never wrote, and size a GIF by its first block instead of its screen.
+//
+// One rule for every format decides what is shown:
+// - a file is shown when its picture data is complete and consistent;
+// - bytes after the complete picture, which no decoder reads, do not make it
+//   damaged: a PNG's after the end of its compressed data, a BMP's after its
+//   pixels whether or not its file size counts them, a GIF's missing trailer
+//   or later frames cut short, a JPEG's after its end marker or a few bytes
+//   of padding the library reads with the last scan;
+// - data that is cut, a checksum over picture data that does not match, or a
+//   structure the library reports as broken makes it "incomplete or damaged".
+// JPEG differs in one place: bytes between its segments (a longer run of
+// padding before the end marker among them) are damage, though no segment
+// holds them. libjpeg itself warns of them as extraneous data, and that one
+// warning is the only sign of a table shifted by bytes slipped into it,
+// which decodes to wrong colours without another word.
+//
 // A failure is never a partly decoded picture.
 PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits = {});
 
