@@ -18,9 +18,6 @@ constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
-// OS/2 2.x's 64-byte header, whose codings 3 and 4 are Huffman 1D and RLE24
-// instead of Windows' bit fields and JPEG.
-constexpr std::uint32_t kOs2V2HeaderBytes = 64;
 
 class LittleEndian {
 public:
@@ -46,8 +43,8 @@ BmpChannel channelFor(std::uint32_t mask)
 
 bool knownHeaderSize(std::uint32_t size)
 {
-    return size == 12 || size == 40 || size == 52 || size == 56 || size == kOs2V2HeaderBytes ||
-           size == 108 || size == 124;
+    return size == 12 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 ||
+           size == 124;
 }
 
 bool knownDepth(std::uint32_t bits)
@@ -119,7 +116,10 @@ std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> byt
         compression = in.u32(info + 16);
         coloursUsed = in.u32(info + 32);
     }
-    if (infoSize == kOs2V2HeaderBytes && compression > kRle4) {
+    // OS/2 2.x's 64-byte header is Windows' 40 bytes and 24 more (units,
+    // halftoning, colour encoding) that leave the pixels as they are; its
+    // codings 3 and 4 are Huffman 1D and RLE24, not bit fields and JPEG.
+    if (infoSize == 64 && compression > kRle4) {
         return picture_failure::notAPicture();
     }
     // A BMP has one plane, always; any other count is a header gone astray.

@@ -27,6 +27,11 @@ QString keptChanging()
     return QStringLiteral("the file kept changing while it was being read");
 }
 
+QString abandoned()
+{
+    return QStringLiteral("the read was abandoned");
+}
+
 QString tooLarge(QSize pixels)
 {
     return QStringLiteral("too large (%1 x %2 pixels)").arg(pixels.width()).arg(pixels.height());
@@ -61,11 +66,6 @@ QString outOfMemory(QSize pixels)
     return QStringLiteral("not enough memory for a picture of %1 x %2 pixels")
         .arg(pixels.width())
         .arg(pixels.height());
-}
-
-QString abandoned()
-{
-    return QStringLiteral("the read was abandoned");
 }
 
 } // namespace flipbook::picture_failure

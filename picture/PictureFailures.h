@@ -14,6 +14,8 @@ QString notRegularFile();
 QString notAPicture();
 QString incompleteOrDamaged();
 QString keptChanging();
+// The read was given up because its picture is no longer wanted.
+QString abandoned();
 QString tooLarge(QSize pixels);
 QString tooLargeFile(qint64 bytes);
 // A picture whose scans would take too long to decode, each a pass over all of it.
@@ -21,8 +23,6 @@ QString tooMuchWork(QSize pixels);
 QString tooMuchImageData(QSize pixels);
 QString outOfMemory(QSize pixels);
 QString notEnoughMemory();
-// The read was given up because its picture is no longer wanted.
-QString abandoned();
 
 } // namespace picture_failure
 } // namespace flipbook
