@@ -3,9 +3,10 @@
 // the file. Besides the sanitizers' findings it checks the promises the window
 // relies on: a success has a picture, a failure has words, a picture decoded
 // into recycled memory is the same as one decoded afresh, one decoded into
-// buffers filled with other bytes is the same too (no pixel is left
-// unwritten), and decoding only the part in view gives the same verdict as the
-// whole decode and, on success, exactly the whole decode's pixels of that part.
+// buffers filled first with either of two bytes is the same too (no pixel is
+// left unwritten), and decoding only the part in view gives the same verdict
+// as the whole decode and, on success, exactly the whole decode's pixels of
+// that part.
 #include "picture/PictureDecoder.h"
 
 #include <cstddef>
@@ -76,10 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(second.succeeded());
     require(second.image == kept);
 
-    flipbook::PictureDecoder otherFill(kFuzzLimits);
-    otherFill.setPrefill(0xFF);
-    const flipbook::PictureLoad third = otherFill.decode(bytes);
-    require(third.succeeded());
-    require(third.image == kept);
+    // The program fills no buffer first; filled with either byte, a buffer
+    // must come out as it did.
+    for (const std::uint8_t fill : {0x00, 0xFF}) {
+        flipbook::PictureLimits filled = kFuzzLimits;
+        filled.prefill = fill;
+        const flipbook::PictureLoad third = flipbook::PictureDecoder(filled).decode(bytes);
+        require(third.succeeded());
+        require(third.image == kept);
+    }
     return 0;
 }

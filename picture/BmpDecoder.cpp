@@ -59,20 +59,8 @@ void decodeRow(const BmpLayout& layout, const std::uint8_t* in, QRgb* out)
     }
 }
 
-// Bytes after the pixel data (or after a colour profile placed behind it)
-// are the writer's only as padding of the last few bytes that the file
-// header counts; more than that was put into the file without its headers
-// knowing, and the pixels read are not the pixels written.
-bool endsWhereItShould(const BmpLayout& layout, std::size_t pixelsEnd, std::size_t fileSize)
-{
-    constexpr std::size_t kPaddingBytes = 3;
-    const std::size_t dataEnd = std::max(pixelsEnd, layout.dataMayEndAt);
-    return dataEnd == fileSize || (dataEnd < fileSize && fileSize - dataEnd <= kPaddingBytes &&
-                                   layout.recordedFileSize == fileSize);
-}
-
 std::optional<QString> decodePlain(const BmpLayout& layout, std::span<const std::uint8_t> bytes,
-                                   QImage& picture)
+                                   QImage& picture, const std::stop_token& stop)
 {
     const auto rowBytes = static_cast<std::size_t>(layout.rowBytes());
     const auto rows = static_cast<std::size_t>(layout.rows);
@@ -80,10 +68,10 @@ std::optional<QString> decodePlain(const BmpLayout& layout, std::span<const std:
     if (rowBytes > available / rows) {
         return picture_failure::incompleteOrDamaged();
     }
-    if (!endsWhereItShould(layout, layout.pixelsAt + rowBytes * rows, bytes.size())) {
-        return picture_failure::incompleteOrDamaged();
-    }
     for (std::size_t stored = 0; stored < rows; ++stored) {
+        if (stop.stop_requested()) {
+            return picture_failure::stopped();
+        }
         decodeRow(layout, bytes.data() + layout.pixelsAt + stored * rowBytes,
                   reinterpret_cast<QRgb*>(picture.scanLine(pictureRow(layout, stored))));
     }
@@ -96,15 +84,20 @@ std::optional<QString> decodePlain(const BmpLayout& layout, std::span<const std:
 // picture was filled beforehand.
 class RunLengthReader {
 public:
-    RunLengthReader(const BmpLayout& layout, std::span<const std::uint8_t> bytes, QImage& picture)
-        : m_layout(layout), m_bytes(bytes), m_at(layout.pixelsAt), m_picture(picture)
+    RunLengthReader(const BmpLayout& layout, std::span<const std::uint8_t> bytes, QImage& picture,
+                    const std::stop_token& stop)
+        : m_layout(layout), m_bytes(bytes), m_at(layout.pixelsAt), m_picture(picture), m_stop(stop)
     {}
 
     std::optional<QString> read()
     {
         for (;;) {
             if (!has(2)) {
-                return picture_failure::incompleteOrDamaged(); // no end-of-picture command
+                // Writers that leave out the end-of-picture code end the data
+                // with the last row, full or ended by its end-of-row code;
+                // data that stops anywhere before that is cut.
+                return pastTheLastRow() ? std::nullopt
+                                        : std::optional(picture_failure::incompleteOrDamaged());
             }
             const std::uint32_t count = take();
             const std::uint32_t value = take();
@@ -118,11 +111,12 @@ public:
             case 0: // end of row
                 m_x = 0;
                 ++m_row;
+                if (m_stop.stop_requested()) {
+                    return picture_failure::stopped();
+                }
                 break;
             case 1: // end of picture
-                return endsWhereItShould(m_layout, m_at, m_bytes.size())
-                           ? std::nullopt
-                           : std::optional(picture_failure::incompleteOrDamaged());
+                return std::nullopt;
             case 2: // jump right and up
                 if (!has(2)) {
                     return picture_failure::incompleteOrDamaged();
@@ -139,6 +133,11 @@ public:
     }
 
 private:
+    bool pastTheLastRow() const
+    {
+        return m_row >= m_layout.rows || (m_row == m_layout.rows - 1 && m_x >= m_layout.width);
+    }
+
     bool has(std::size_t count) const { return count <= m_bytes.size() - m_at; }
     std::uint32_t take() { return m_bytes[m_at++]; }
     bool nibbles() const { return m_layout.coding == BmpCoding::RunLength4; }
@@ -200,6 +199,7 @@ private:
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_at;
     QImage& m_picture;
+    const std::stop_token& m_stop;
     std::int64_t m_x = 0;
     std::int64_t m_row = 0;
 };
@@ -207,7 +207,7 @@ private:
 } // namespace
 
 PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill)
+                      std::stop_token stop)
 {
     auto read = readBmpLayout(bytes, limits);
     if (auto* failure = std::get_if<QString>(&read)) {
@@ -218,17 +218,18 @@ PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& 
     const QSize size = sizeOf(layout);
     QImage picture = prefilledImage(
         size, runLength || layout.hasAlpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-        prefill);
+        limits.prefill);
     if (picture.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }
     std::optional<QString> failure;
     if (runLength) {
-        // What the runs skip is transparent, so the picture box shows there.
+        // The only BMP whose pixels may go unwritten: what the runs skip is
+        // transparent, so the picture box shows there.
         picture.fill(Qt::transparent);
-        failure = RunLengthReader(layout, bytes, picture).read();
+        failure = RunLengthReader(layout, bytes, picture, stop).read();
     } else {
-        failure = decodePlain(layout, bytes, picture);
+        failure = decodePlain(layout, bytes, picture, stop);
     }
     if (failure) {
         return {{}, std::move(*failure)};

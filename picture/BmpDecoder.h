@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stop_token>
 
 namespace flipbook {
 
@@ -13,9 +14,12 @@ namespace flipbook {
 // bits a pixel, colour masks, run-length coding, bottom-up and top-down rows.
 // Plain pictures come out as RGB32, or ARGB32 when the file gives an alpha
 // mask; run-length coded ones as ARGB32, the pixels they skip transparent.
-// Pixel data shorter than the headers say, or longer than the file header
-// records, is "incomplete or damaged", as is a run that leaves its row.
+// Pixel data shorter than the headers say is "incomplete or damaged", as is a
+// run that leaves its row; bytes after the pixels are never read, whether or
+// not the file header counts them. Run-length data may end without its
+// end-of-picture code once its last row is complete or ended. A stop request
+// gives up between rows.
 PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill);
+                      std::stop_token stop = {});
 
 } // namespace flipbook

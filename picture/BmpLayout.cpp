@@ -18,8 +18,6 @@ constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
-// The colour space tag of a version 5 header whose colour profile is in the file.
-constexpr std::uint32_t kEmbeddedProfile = 0x4D424544; // "MBED"
 
 class LittleEndian {
 public:
@@ -45,7 +43,8 @@ BmpChannel channelFor(std::uint32_t mask)
 
 bool knownHeaderSize(std::uint32_t size)
 {
-    return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+    return size == 12 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 ||
+           size == 124;
 }
 
 bool knownDepth(std::uint32_t bits)
@@ -90,7 +89,6 @@ std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> byt
         return picture_failure::incompleteOrDamaged();
     }
     BmpLayout layout;
-    layout.recordedFileSize = in.u32(2);
     layout.pixelsAt = in.u32(10);
     const std::uint32_t infoSize = in.u32(kFileHeaderBytes);
     if (!knownHeaderSize(infoSize)) {
@@ -117,6 +115,12 @@ std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> byt
         layout.bitsPerPixel = static_cast<int>(in.u16(info + 14));
         compression = in.u32(info + 16);
         coloursUsed = in.u32(info + 32);
+    }
+    // OS/2 2.x's 64-byte header is Windows' 40 bytes and 24 more (units,
+    // halftoning, colour encoding) that leave the pixels as they are; its
+    // codings 3 and 4 are Huffman 1D and RLE24, not bit fields and JPEG.
+    if (infoSize == 64 && compression > kRle4) {
+        return picture_failure::notAPicture();
     }
     // A BMP has one plane, always; any other count is a header gone astray.
     if (planes != 1) {
@@ -164,10 +168,15 @@ std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> byt
         const std::size_t fullTable = std::size_t{1} << bits;
         const std::size_t listed = coloursUsed != 0 ? coloursUsed : fullTable;
         const std::size_t entryBytes = os2 ? 3 : 4;
-        // A table that would run into the pixels is as long as the offset
-        // of the pixels lets it be, as viewers read it.
+        // A table the header does not count that would run into the pixels
+        // is as long as the offset of the pixels lets it be, as viewers read
+        // it; pixels said to start inside the colours the header counts are
+        // a header gone astray.
         const std::size_t room =
             layout.pixelsAt > headersEnd ? (layout.pixelsAt - headersEnd) / entryBytes : 0;
+        if (coloursUsed != 0 && std::min(listed, fullTable) > room) {
+            return picture_failure::incompleteOrDamaged();
+        }
         const std::size_t read = std::min({listed, fullTable, room});
         if (!in.holds(headersEnd, read * entryBytes)) {
             return picture_failure::incompleteOrDamaged();
@@ -183,10 +192,6 @@ std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> byt
     // end of the file, is damage.
     if (layout.pixelsAt < headersEnd || layout.pixelsAt > bytes.size()) {
         return picture_failure::incompleteOrDamaged();
-    }
-    layout.dataMayEndAt = layout.pixelsAt;
-    if (infoSize == 124 && in.u32(info + 56) == kEmbeddedProfile) {
-        layout.dataMayEndAt = info + std::size_t{in.u32(info + 112)} + in.u32(info + 116);
     }
     return layout;
 }

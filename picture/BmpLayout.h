@@ -38,20 +38,19 @@ struct BmpLayout {
     // hold, black for those beyond the file's table.
     std::vector<QRgb> palette;
     std::size_t pixelsAt = 0;
-    // The size the file header records for the whole file.
-    std::uint32_t recordedFileSize = 0;
-    // Where an embedded colour profile ends, which may lie after the pixels.
-    std::size_t dataMayEndAt = 0;
 
     bool hasAlpha() const { return channels[3].mask != 0; }
     std::int64_t rowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
 };
 
 // Reads the file and info headers, their masks and colour table. Every
-// header size Windows has written (12, 40, 52, 56, 108 and 124 bytes) is
-// read; a depth or coding no BMP has is no picture; headers that do not fit
-// the file are damage; a picture over the limit is refused before anything
-// is allocated for it. A refusal comes back as the words the window shows.
+// header size Windows has written (12, 40, 52, 56, 108 and 124 bytes) and
+// OS/2 2.x's 64 bytes are read; a depth or coding this reader does not show
+// (OS/2's Huffman 1D and RLE24 among them) is no picture; headers that do not
+// fit the file, or contradict each other, are damage; a picture over the
+// limit is refused before anything is allocated for it. Nothing after the
+// headers but the pixels is read: a colour profile, embedded or linked, is
+// not applied. A refusal comes back as the words the window shows.
 std::variant<BmpLayout, QString> readBmpLayout(std::span<const std::uint8_t> bytes,
                                                const PictureLimits& limits);
 

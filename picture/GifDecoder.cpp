@@ -83,43 +83,48 @@ QRgb colourOf(const ColorMapObject* table, GifPixelType index)
     return qRgb(colour.Red, colour.Green, colour.Blue);
 }
 
-// Not one of giflib's codes: the blocks would take more decoding than the
-// budget allows.
+// Not giflib's codes: the blocks would take more decoding than the budget
+// allows; the read was given up.
 constexpr int kTooMuchData = -1;
+constexpr int kAbandoned = -2;
 
 class GifComposer {
 public:
-    GifComposer(GifFileType* gif, QImage& screen, std::uint8_t prefill, std::int64_t pixelBudget)
-        : m_gif(gif), m_screen(screen), m_prefill(prefill), m_pixelsLeft(pixelBudget)
+    GifComposer(GifFileType* gif, QImage& screen, std::int64_t pixelBudget,
+                const std::stop_token& stop)
+        : m_gif(gif), m_screen(screen), m_pixelsLeft(pixelBudget), m_stop(stop)
     {}
 
-    // Reads records up to the end of the first image, drawing each block
-    // onto the screen. Returns the giflib error that stopped it, if any.
-    std::optional<int> composeFirstImage()
+    // Reads records up to the end of the first frame, drawing each of its
+    // blocks onto the screen. Returns the error that stopped it, if any.
+    std::optional<int> composeFirstFrame()
     {
         for (;;) {
             GifRecordType record = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(m_gif, &record) == GIF_ERROR) {
-                return m_gif->Error;
+                return endOrError();
             }
             switch (record) {
-            case EXTENSION_RECORD_TYPE:
-                if (const auto error = readExtension()) {
+            case EXTENSION_RECORD_TYPE: {
+                bool nextFrame = false;
+                if (const auto error = readExtension(nextFrame)) {
                     return error;
                 }
+                if (nextFrame) {
+                    return std::nullopt;
+                }
                 break;
-            case IMAGE_DESC_RECORD_TYPE: {
+            }
+            case IMAGE_DESC_RECORD_TYPE:
                 if (const auto error = drawBlock()) {
                     return error;
                 }
                 m_drewABlock = true;
-                // A pause ends the first image: what follows is the next frame.
-                if (m_control.DelayTime > 0) {
+                // A block with a control extension is a frame of its own.
+                if (m_controlled) {
                     return std::nullopt;
                 }
-                m_control = noControl();
                 break;
-            }
             case TERMINATE_RECORD_TYPE:
                 return std::nullopt;
             default:
@@ -131,25 +136,39 @@ public:
     bool drewABlock() const { return m_drewABlock; }
 
 private:
-    static GraphicsControlBlock noControl()
+    // Data that ends outside a block once a block is drawn ends the picture,
+    // as the trailer would; anywhere else it is cut.
+    std::optional<int> endOrError() const
     {
-        return {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        if (m_drewABlock && m_gif->Error == D_GIF_ERR_READ_FAILED) {
+            return std::nullopt;
+        }
+        return m_gif->Error;
     }
 
-    std::optional<int> readExtension()
+    // A control extension after a drawn block begins the next frame, which
+    // is not read.
+    std::optional<int> readExtension(bool& nextFrame)
     {
         int code = 0;
         GifByteType* block = nullptr;
         if (DGifGetExtension(m_gif, &code, &block) == GIF_ERROR) {
-            return m_gif->Error;
+            return endOrError();
         }
-        if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
-            DGifExtensionToGCB(block[0], block + 1, &m_control) == GIF_ERROR) {
-            return D_GIF_ERR_IMAGE_DEFECT;
+        if (code == GRAPHICS_EXT_FUNC_CODE) {
+            if (m_drewABlock) {
+                nextFrame = true;
+                return std::nullopt;
+            }
+            if (block != nullptr &&
+                DGifExtensionToGCB(block[0], block + 1, &m_control) == GIF_ERROR) {
+                return D_GIF_ERR_IMAGE_DEFECT;
+            }
+            m_controlled = true;
         }
         while (block != nullptr) {
             if (DGifGetExtensionNext(m_gif, &block) == GIF_ERROR) {
-                return m_gif->Error;
+                return endOrError();
             }
         }
         return std::nullopt;
@@ -170,22 +189,23 @@ private:
         m_pixelsLeft -= blockPixels;
         const ColorMapObject* table = block.ColorMap != nullptr ? block.ColorMap : m_gif->SColorMap;
         const QRect area(block.Left, block.Top, block.Width, block.Height);
-        // Restoring "to previous" needs what lay under the block before it.
-        const QRect shown = area.intersected(m_screen.rect());
-        const QImage underneath =
-            m_control.DisposalMode == DISPOSE_PREVIOUS ? m_screen.copy(shown) : QImage();
+        // What no block draws is transparent, so the picture box shows
+        // through; a first block that covers the screen with no transparent
+        // colour writes every pixel itself.
+        if (!m_drewABlock && (!area.contains(m_screen.rect()) ||
+                              m_control.TransparentColor != NO_TRANSPARENT_COLOR)) {
+            m_screen.fill(Qt::transparent);
+        }
 
-        std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(block.Width, 0)),
-                                       m_prefill);
+        std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(block.Width, 0)));
         for (const int row : storedRowOrder(block.Height, block.Interlace)) {
+            if (m_stop.stop_requested()) {
+                return kAbandoned;
+            }
             if (DGifGetLine(m_gif, line.data(), block.Width) == GIF_ERROR) {
                 return m_gif->Error;
             }
             drawLine(line, area.left(), area.top() + row, table);
-        }
-
-        if (m_control.DelayTime == 0) {
-            dispose(shown, underneath);
         }
         return std::nullopt;
     }
@@ -208,40 +228,20 @@ private:
         }
     }
 
-    // What a block asks to leave behind before the next block of the same
-    // image is drawn.
-    void dispose(const QRect& shown, const QImage& underneath)
-    {
-        if (shown.isEmpty()) {
-            return;
-        }
-        if (m_control.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = shown.top(); y <= shown.bottom(); ++y) {
-                auto* out = reinterpret_cast<QRgb*>(m_screen.scanLine(y));
-                std::fill(out + shown.left(), out + shown.right() + 1, QRgb{0});
-            }
-        } else if (m_control.DisposalMode == DISPOSE_PREVIOUS) {
-            for (int y = 0; y < shown.height(); ++y) {
-                std::memcpy(m_screen.scanLine(shown.top() + y) + shown.left() * 4,
-                            underneath.constScanLine(y),
-                            static_cast<std::size_t>(shown.width()) * 4);
-            }
-        }
-    }
-
     GifFileType* m_gif;
     QImage& m_screen;
-    std::uint8_t m_prefill;
     std::int64_t m_pixelsLeft;
-    // The control extension read last, which applies to the next block only.
-    GraphicsControlBlock m_control = noControl();
+    const std::stop_token& m_stop;
+    // The control extension of the first frame, if it has one.
+    GraphicsControlBlock m_control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    bool m_controlled = false;
     bool m_drewABlock = false;
 };
 
 } // namespace
 
 PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill)
+                      std::stop_token stop)
 {
     GifInput input{bytes};
     int openError = D_GIF_SUCCEEDED;
@@ -256,21 +256,24 @@ PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& 
     if (!limits.fits(size)) {
         return {{}, picture_failure::tooLarge(size)};
     }
-    QImage screen = prefilledImage(size, QImage::Format_ARGB32, prefill);
+    QImage screen = prefilledImage(size, QImage::Format_ARGB32, limits.prefill);
     if (screen.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }
-    // What no block draws is transparent: the picture box shows through.
-    screen.fill(Qt::transparent);
 
-    // The blocks of the first image may hold as many pixels as the largest
+    // The blocks of the first frame may hold as many pixels as the largest
     // picture shown: no more decoding than a picture at the limit costs (a
     // still made of tiles holds no more than its screen).
-    GifComposer composer(gif.get(), screen, prefill, limits.maxPixels);
-    if (const auto error = composer.composeFirstImage()) {
-        return {{},
-                *error == kTooMuchData ? picture_failure::tooMuchImageData(size)
-                                       : failureFor(*error)};
+    GifComposer composer(gif.get(), screen, limits.maxPixels, stop);
+    if (const auto error = composer.composeFirstFrame()) {
+        switch (*error) {
+        case kTooMuchData:
+            return {{}, picture_failure::tooMuchImageData(size)};
+        case kAbandoned:
+            return {{}, picture_failure::stopped()};
+        default:
+            return {{}, failureFor(*error)};
+        }
     }
     if (!composer.drewABlock()) {
         return {{}, picture_failure::notAPicture()};

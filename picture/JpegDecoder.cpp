@@ -3,6 +3,7 @@
 #include "picture/ExifOrientation.h"
 #include "picture/PictureFailures.h"
 #include "picture/PixelTransforms.h"
+#include "picture/PrefilledImage.h"
 
 #include <QSysInfo>
 #include <algorithm>
@@ -790,13 +791,6 @@ QRect shownPart(QSize shownSize, const std::optional<QRect>& view)
     return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
 }
 
-// Fills every byte of a buffer the decoder is about to write, so a pixel it
-// missed would look the same on every read rather than show old memory.
-void prefill(QImage& image, std::uint8_t byte)
-{
-    std::memset(image.bits(), byte, static_cast<std::size_t>(image.sizeInBytes()));
-}
-
 // Rows of a picture that must be turned, decoded a band at a time: the band
 // is turned into its place in the upright picture as soon as it is full, so
 // no second picture of the whole size is ever held.
@@ -810,7 +804,7 @@ struct TurnedBands {
     ExifOrientation orientation;
     bool cmyk;
     bool adobeMarker;
-    std::uint8_t prefillByte;
+    std::optional<std::uint8_t> prefillByte;
 };
 
 void turnBand(void* context, int firstRow, int rows)
@@ -828,7 +822,7 @@ void turnBand(void* context, int firstRow, int rows)
 
 PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
                                 QImage& spare, const std::optional<QRect>& view,
-                                std::uint8_t prefillByte, const std::stop_token& stop)
+                                const std::stop_token& stop)
 {
     Decompressor jpeg(bytes, kBlocksPerPixelOfTheLimit * limits.maxPixels, stop);
     const JpegStop headerStop = jpeg.readHeader(limits.maxPixels);
@@ -866,12 +860,12 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
             spare = std::move(picture);
             return {{}, picture_failure::outOfMemory(storedPart.size())};
         }
-        prefill(m_band, prefillByte);
+        prefill(m_band, limits.prefill);
     }
-    prefill(picture, prefillByte);
+    prefill(picture, limits.prefill);
     const bool cmyk = header.pixels == JpegPixels::Cmyk32;
     const TurnedBands bands{&m_band,         &picture,           storedPart.size(), orientation,
-                            cmyk && !direct, header.adobeMarker, prefillByte};
+                            cmyk && !direct, header.adobeMarker, limits.prefill};
     const RowSink sink = direct ? RowSink{picture.bits(), picture.bytesPerLine()}
                                 : RowSink{m_band.bits(), m_band.bytesPerLine(), kBandRows, turnBand,
                                           const_cast<TurnedBands*>(&bands)};

@@ -23,12 +23,13 @@ public:
     // Spare is kept for later if this picture could not use it.
     // With a view (a rectangle in the upright picture's pixels, which may
     // reach beyond it), only the part of the picture inside it is decoded;
-    // the file is read and judged whole all the same. Every buffer the
-    // library writes is first filled with prefillByte. Once stop is asked
-    // for, the decode ends at the library's next report of progress.
+    // the file is read and judged whole all the same. The library writes
+    // every pixel of the part, so a buffer is filled first only when the
+    // limits carry a prefill byte. Once stop is asked for, the decode ends at
+    // the library's next report of progress.
     PictureLoad decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
                        QImage& spare, const std::optional<QRect>& view = std::nullopt,
-                       std::uint8_t prefillByte = 0, const std::stop_token& stop = {});
+                       const std::stop_token& stop = {});
 
     // The scans a file may have, as libjpeg-turbo's own TurboJPEG API allows
     // when it limits them.

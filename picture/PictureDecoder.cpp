@@ -1,8 +1,9 @@
 #include "picture/PictureDecoder.h"
 
-#include "picture/JpegDecoder.h"
-#include "picture/OtherFormats.h"
+#include "picture/BmpDecoder.h"
+#include "picture/GifDecoder.h"
 #include "picture/PictureFailures.h"
+#include "picture/PngDecoder.h"
 
 #include <cstdint>
 #include <span>
@@ -10,10 +11,24 @@
 namespace flipbook {
 namespace {
 
-bool startsLikeJpeg(QByteArrayView bytes)
+enum class Format { Jpeg, Png, Gif, Bmp, Unknown };
+
+// The formats a frame may come in, each told by the bytes it starts with.
+Format formatOf(QByteArrayView bytes)
 {
-    return bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
-           static_cast<std::uint8_t>(bytes[1]) == 0xD8;
+    if (bytes.startsWith("\xFF\xD8")) {
+        return Format::Jpeg;
+    }
+    if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1A\n", 8))) {
+        return Format::Png;
+    }
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+        return Format::Gif;
+    }
+    if (bytes.startsWith("BM")) {
+        return Format::Bmp;
+    }
+    return Format::Unknown;
 }
 
 // A decoder that always decodes all of the picture says so here once.
@@ -33,25 +48,24 @@ PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits)
     return PictureDecoder(limits).decode(bytes);
 }
 
-PictureDecoder::PictureDecoder(const PictureLimits& limits)
-    : m_limits(limits), m_jpeg(std::make_unique<JpegDecoder>())
-{}
-
-PictureDecoder::~PictureDecoder() = default;
-
 PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRect>& view,
                                    const std::stop_token& stop)
 {
-    if (bytes.isEmpty()) {
-        return {{}, picture_failure::notAPicture()};
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             static_cast<std::size_t>(bytes.size()));
+    switch (formatOf(bytes)) {
+    case Format::Jpeg:
+        return m_jpeg.decode(data, m_limits, m_spare, view, stop);
+    case Format::Png:
+        return wholePicture(decodePng(data, m_limits, stop));
+    case Format::Gif:
+        return wholePicture(decodeGif(data, m_limits, stop));
+    case Format::Bmp:
+        return wholePicture(decodeBmp(data, m_limits, stop));
+    case Format::Unknown:
+        break;
     }
-    if (startsLikeJpeg(bytes)) {
-        const std::span<const std::uint8_t> data(
-            reinterpret_cast<const std::uint8_t*>(bytes.data()),
-            static_cast<std::size_t>(bytes.size()));
-        return m_jpeg->decode(data, m_limits, m_spare, view, m_prefill, stop);
-    }
-    return wholePicture(decodeOtherFormat(bytes, m_limits, m_prefill, stop));
+    return {{}, picture_failure::notAPicture()};
 }
 
 } // namespace flipbook

@@ -1,30 +1,46 @@
 #pragma once
 
+#include "picture/JpegDecoder.h"
 #include "picture/PictureLimits.h"
 #include "picture/PictureLoad.h"
 
 #include <QByteArrayView>
 #include <QImage>
 #include <QRect>
-#include <cstdint>
-#include <memory>
 #include <optional>
 #include <stop_token>
 
 namespace flipbook {
 
-class JpegDecoder;
-
-// Decodes a whole file's bytes, the format told by the content and not by any
-// name. Never throws and never returns a partly decoded picture as a success.
+// Turns a frame file's bytes into a picture, or into the words that say why
+// it cannot be one. The format is told by the first bytes, never by the
+// file's name: JPEG by libjpeg-turbo, PNG by libpng, GIF by giflib, BMP by a
+// reader of our own. Qt's image readers are never used: they hand back pixels
+// they never wrote, and size a GIF by its first block instead of its screen.
+//
+// One rule for every format decides what is shown:
+// - a file is shown when its picture data is complete and consistent;
+// - bytes after the complete picture, which no decoder reads, do not make it
+//   damaged: a PNG's after the end of its compressed data, a BMP's after its
+//   pixels whether or not its file size counts them, a GIF's missing trailer
+//   or later frames cut short, a JPEG's after its end marker or a few bytes
+//   of padding the library reads with the last scan;
+// - data that is cut, a checksum over picture data that does not match, or a
+//   structure the library reports as broken makes it "incomplete or damaged".
+// JPEG differs in one place: bytes between its segments (a longer run of
+// padding before the end marker among them) are damage, though no segment
+// holds them. libjpeg itself warns of them as extraneous data, and that one
+// warning is the only sign of a table shifted by bytes slipped into it,
+// which decodes to wrong colours without another word.
+//
+// A failure is never a partly decoded picture.
 PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits = {});
 
 // Turns bytes into pictures, holding the decoder and its buffers from one
 // picture to the next.
 class PictureDecoder {
 public:
-    explicit PictureDecoder(const PictureLimits& limits = {});
-    ~PictureDecoder();
+    explicit PictureDecoder(const PictureLimits& limits = {}) : m_limits(limits) {}
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
@@ -41,15 +57,10 @@ public:
 
     const PictureLimits& limits() const { return m_limits; }
 
-    // The byte every buffer handed to a decoder is filled with first. Nothing shown depends on it
-    // unless a decoder misses a pixel; the tests vary it to catch any that does.
-    void setPrefill(std::uint8_t byte) { m_prefill = byte; }
-
 private:
     PictureLimits m_limits;
-    std::unique_ptr<JpegDecoder> m_jpeg;
+    JpegDecoder m_jpeg;
     QImage m_spare;
-    std::uint8_t m_prefill = 0;
 };
 
 } // namespace flipbook

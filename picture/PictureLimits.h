@@ -2,17 +2,27 @@
 
 #include <QSize>
 #include <QtGlobal>
+#include <cstdint>
+#include <optional>
 
 namespace flipbook {
 
 // How big a frame may be. Everything is checked against these before any
 // memory of that size is taken, so a hostile header cannot eat the machine.
+// The decoders are given these settings and nothing else.
 struct PictureLimits {
     // A 100-megapixel photo still shows; a header claiming 60000 x 60000 does not.
     qint64 maxPixels = 100'000'000;
     // Room for the largest common encoding of such a picture: an uncompressed
     // 32-bit bitmap of 100 megapixels is 400 MB.
     qint64 maxFileBytes = 512LL * 1024 * 1024;
+    // Not a limit: a byte every buffer a decoder writes is filled with first.
+    // The tests and the fuzzer set it, and vary it, to catch a pixel a decoder
+    // leaves unwritten. The program leaves it unset, so a decoder that writes
+    // every pixel touches its buffer once; those that can leave pixels
+    // unwritten (run-length BMP, a GIF whose first block does not cover its
+    // screen) make them transparent themselves.
+    std::optional<std::uint8_t> prefill = std::nullopt;
 
     bool fits(QSize size) const
     {

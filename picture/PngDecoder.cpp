@@ -20,6 +20,10 @@ struct PngInput {
     std::size_t size;
     std::size_t at;
     bool outOfMemory;
+    // While the rows are read, the library's benign errors come as warnings
+    // (see readRows); any but the one the picture survives spoils it.
+    bool readingRows;
+    bool spoilt;
 };
 
 [[noreturn]] void stopOnError(png_structp png, png_const_charp /*message*/)
@@ -27,9 +31,23 @@ struct PngInput {
     png_longjmp(png, 1);
 }
 
+// The compressed data ended, every row decoded, with bytes left in the
+// last IDAT: bytes no decoder reads. libpng has no setting for this one
+// benign error alone and no code for it, only its words.
+bool bytesAfterTheCompressedData(png_const_charp message)
+{
+    return std::strstr(message, "Extra compressed data") != nullptr;
+}
+
 // What libpng only warns about leaves the pixels whole; everything that can
 // spoil them it reports as an error (benign errors included, see below).
-void ignoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+void onWarning(png_structp png, png_const_charp message)
+{
+    auto* input = static_cast<PngInput*>(png_get_error_ptr(png));
+    if (input->readingRows && !bytesAfterTheCompressedData(message)) {
+        input->spoilt = true;
+    }
+}
 
 void readInput(png_structp png, png_bytep out, std::size_t count)
 {
@@ -66,7 +84,7 @@ void skipUnusedChunks(png_structp png)
 class PngReadStruct {
 public:
     explicit PngReadStruct(PngInput& input)
-        : m_png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, stopOnError, ignoreWarning,
+        : m_png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &input, stopOnError, onWarning,
                                          &input, allocate, release))
     {
         if (m_png != nullptr) {
@@ -152,13 +170,19 @@ enum class RowsRead { All, Failed, Stopped };
 // interlaced pass fills in its own pixels of each row and leaves the rest),
 // then the rest of the file up to its end chunk, so a file cut after its
 // pixels is known as cut too. No table of row pointers: a header may claim a
-// hundred million rows and be followed by a few.
+// hundred million rows and be followed by a few. While the rows are read,
+// benign errors come as warnings, so that the one about bytes after the end
+// of the compressed data lets the last row be finished; libpng stops on rows
+// that are missing all the same, and every other benign error still spoils
+// the picture. Everything after the rows is judged as strictly as before them.
 RowsRead readRows(png_structp png, png_infop info, const PngHeader& header, png_bytep firstRow,
-                  std::ptrdiff_t bytesPerRow, const std::stop_token& stop)
+                  std::ptrdiff_t bytesPerRow, PngInput& input, const std::stop_token& stop)
 {
     if (setjmp(png_jmpbuf(png))) {
         return RowsRead::Failed;
     }
+    input.readingRows = true;
+    png_set_benign_errors(png, 1);
     for (int pass = 0; pass < header.passes; ++pass) {
         png_bytep row = firstRow;
         for (png_uint_32 y = 0; y < header.height; ++y, row += bytesPerRow) {
@@ -167,6 +191,11 @@ RowsRead readRows(png_structp png, png_infop info, const PngHeader& header, png_
             }
             png_read_row(png, row, nullptr);
         }
+    }
+    png_set_benign_errors(png, 0);
+    input.readingRows = false;
+    if (input.spoilt) {
+        return RowsRead::Failed;
     }
     png_read_end(png, info);
     return RowsRead::All;
@@ -182,9 +211,9 @@ QString failureOf(const PngInput& input)
 } // namespace
 
 PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                      std::uint8_t prefill, const std::stop_token& stop)
+                      const std::stop_token& stop)
 {
-    PngInput input{bytes.data(), bytes.size(), 0, false};
+    PngInput input{bytes.data(), bytes.size(), 0, false, false, false};
     const PngReadStruct read(input);
     if (!read.ready()) {
         return {{}, picture_failure::notEnoughMemory()};
@@ -201,12 +230,12 @@ PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& 
         return {{}, picture_failure::tooLarge(size)};
     }
     QImage picture = prefilledImage(
-        size, header.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32, prefill);
+        size, header.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32, limits.prefill);
     if (picture.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }
-    switch (
-        readRows(read.png(), read.info(), header, picture.bits(), picture.bytesPerLine(), stop)) {
+    switch (readRows(read.png(), read.info(), header, picture.bits(), picture.bytesPerLine(), input,
+                     stop)) {
     case RowsRead::All:
         return {std::move(picture), {}};
     case RowsRead::Stopped:

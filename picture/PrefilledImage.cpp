@@ -4,13 +4,20 @@
 
 namespace flipbook {
 
-QImage prefilledImage(QSize size, QImage::Format format, std::uint8_t fill)
+QImage prefilledImage(QSize size, QImage::Format format, std::optional<std::uint8_t> prefillByte)
 {
     QImage picture(size, format);
     if (!picture.isNull()) {
-        std::memset(picture.bits(), fill, static_cast<std::size_t>(picture.sizeInBytes()));
+        prefill(picture, prefillByte);
     }
     return picture;
+}
+
+void prefill(QImage& picture, std::optional<std::uint8_t> byte)
+{
+    if (byte && !picture.isNull()) {
+        std::memset(picture.bits(), *byte, static_cast<std::size_t>(picture.sizeInBytes()));
+    }
 }
 
 } // namespace flipbook

@@ -3,14 +3,17 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <optional>
 
 namespace flipbook {
 
-// A picture whose every byte holds the given value, or a null picture when
-// there is no memory for it. Every buffer a decoder writes into comes from
-// here, so a pixel a decoder leaves unwritten looks the same on every read
-// instead of showing whatever the memory last held; the tests vary the byte
-// to catch any such pixel.
-QImage prefilledImage(QSize size, QImage::Format format, std::uint8_t fill);
+// A picture for a decoder to write into, or a null picture when there is no
+// memory for it. With a prefill byte (see PictureLimits) its every byte holds
+// that value; without, its memory is as the allocator left it, and the
+// decoder must write every pixel or fill the picture itself.
+QImage prefilledImage(QSize size, QImage::Format format, std::optional<std::uint8_t> prefill);
+
+// The same for a buffer kept from an earlier picture.
+void prefill(QImage& picture, std::optional<std::uint8_t> byte);
 
 } // namespace flipbook

@@ -1,9 +1,12 @@
 // A read stopped by its caller, through the real reading path: the stop must
-// reach the decoder's own progress hooks, and nothing else may change.
+// reach each decoder's own progress hooks or row loop, and nothing else may
+// change.
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
+#include "picture/fixtures/BmpWriter.h"
 #include "picture/fixtures/FixtureFolder.h"
 #include "picture/fixtures/FrameFileRows.h"
+#include "picture/fixtures/GifWriter.h"
 #include "picture/fixtures/JpegFixtures.h"
 #include "picture/fixtures/PngWriter.h"
 
@@ -17,6 +20,19 @@ namespace flipbook {
 namespace {
 
 using namespace fixtures;
+
+// A 4 x 2 picture coded in runs, each row ended by its own code.
+QByteArray runLengthBmp()
+{
+    BmpPicture picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.bitsPerPixel = 8;
+    picture.compression = 1;
+    picture.table = {qRgb(1, 2, 3), qRgb(200, 100, 50)};
+    picture.codedPixels = QByteArray::fromHex("0401000004000001");
+    return writeBmp(picture);
+}
 
 struct StopRow {
     const char* name;
@@ -36,6 +52,9 @@ std::vector<StopRow> stopRows()
          [] { return writePng(patternPng(PNG_COLOR_TYPE_RGB, 8, kFrameSize, false, false)); }},
         {"PngInterlaced",
          [] { return writePng(patternPng(PNG_COLOR_TYPE_RGB, 8, kFrameSize, true, false)); }},
+        {"Gif", [] { return encodeQuadrantGif(quadrantPicture(kFrameSize)); }},
+        {"Bmp", [] { return encodeWithQt(quadrantPicture(kFrameSize), "BMP"); }},
+        {"BmpRunLength", [] { return runLengthBmp(); }},
     };
 }
 
