@@ -63,10 +63,6 @@ constexpr int kRowsPerRead = 16;
 constexpr int kCoefficientsPerBlock = 64;
 // Columns decoded beyond each side of a region; see readRegionRows.
 constexpr int kEdgeColumns = 1;
-// Rows skipped per call above and below a region: a skip through a
-// sequential file decodes every block it passes and never calls the progress
-// monitor, so a stop is looked for between these.
-constexpr JDIMENSION kRowsPerSkip = 512;
 // The bytes an Exif payload begins with.
 constexpr std::size_t kExifHeaderBytes = 6;
 // Below the 512 bytes a block may need, the fill libjpeg-turbo's fast
@@ -643,12 +639,14 @@ void Decompressor::readRegionRows(const JpegRegion& region, const RowSink& sink)
 // Runs inside the guarded call: nothing here may need destroying.
 void Decompressor::skipRows(JDIMENSION count)
 {
-    while (count > 0) {
-        const JDIMENSION rows = std::min(count, kRowsPerSkip);
-        jpeg_skip_scanlines(&m_jpeg.info, rows);
-        count -= rows;
-        stopIfAsked(m_jpeg);
+    // One skip, however long: split into pieces, a skip through a damaged
+    // file can end on different terms than the whole decode does (the fuzzer
+    // found a cut arithmetic-coded file shown this way). A sequential skip
+    // never reports progress, so a stop is looked for once it is done.
+    if (count > 0) {
+        jpeg_skip_scanlines(&m_jpeg.info, count);
     }
+    stopIfAsked(m_jpeg);
 }
 
 JpegStop Decompressor::readHeader(std::int64_t maxPixels)

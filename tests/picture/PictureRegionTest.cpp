@@ -131,6 +131,7 @@ TEST(PictureRegionEdgeTest, ViewsBeyondThePictureAreClippedToIt)
 struct DamageRow {
     const char* name;
     QByteArray bytes;
+    QRect view = QRect(0, 0, 64, 24);
 };
 
 void PrintTo(const DamageRow& row, std::ostream* out)
@@ -149,7 +150,7 @@ TEST_P(PictureDamageBelowViewTest, DamageBelowTheViewFailsTheLoadAsAWholeDecodeD
     const PictureLoad whole = decoder.decode(bytes);
     ASSERT_FALSE(whole.succeeded());
 
-    const PictureLoad top = decoder.decode(bytes, QRect(0, 0, 64, 24));
+    const PictureLoad top = decoder.decode(bytes, GetParam().view);
     EXPECT_FALSE(top.succeeded());
     EXPECT_EQ(top.failure.toStdString(), whole.failure.toStdString());
     EXPECT_TRUE(top.image.isNull());
@@ -170,6 +171,24 @@ std::vector<DamageRow> damageRows()
          cutInsideLastScan(compressJpeg(tall, {.arithmetic = true}), 0.75)},
         {"ProgressiveCutInItsLastScan",
          cutInsideLastScan(compressJpeg(tall, {.progressive = true}), 0.5)},
+        // Found by the fuzzer: an arithmetic-coded file, 34061 rows tall and cut
+        // early, passed when the rows below the view were skipped in pieces
+        // rather than at once.
+        {"TallArithmeticCutEarly",
+         QByteArray::fromHex("ffd8ffe000100300494600010100000100010000ffdb00430003020202020202"
+                             "0203020303030304060404040404080606050609080a0a090809090a0c0f0c0a"
+                             "0b0e0b09090d110d0e0f101011100a0c12131210130f101010ffc9000b08850d"
+                             "001301011100ffc4001f00000105010101010101000000000000000001020304"
+                             "05060708090a0bffc400b5100002010303020403050504040000017d01020300"
+                             "041105122130410613516107227114328191a1082342b1c11552d1f024336272"
+                             "82090a161718191a25262728292a343536373839030209074749463837614d5b"
+                             "0400000000000c0000000000000000026100000800000060b00001006190001a"
+                             "db9c424d00080000000000000000000000000000000000000000000000000000"
+                             "2f4bd3d4d5f3d7d8d9dae1e2e3f4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9faffda"
+                             "0008010100003f00030209074749463734614d5b0400f73fe100000060b00000"
+                             "16f800000000026100837ff92d37ff3f00115fa15f0bf41d571900081a250000"
+                             "0060"),
+         QRect(3, 2, 21, 19)},
     };
 }
 
