@@ -10,7 +10,8 @@ namespace flipbook {
 
 PictureReader::PictureReader(const PictureLimits& limits) : m_decoder(limits) {}
 
-PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>& view)
+PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>& view,
+                                std::stop_token stop)
 {
     // A file near the size limit, or a picture near the pixel limit, can need
     // more memory than the machine will give; that is a reason like any other,
@@ -19,6 +20,9 @@ PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>&
         if (const auto failure =
                 readRegularFile(path, m_decoder.limits().maxFileBytes, m_fileBytes)) {
             return {{}, *failure};
+        }
+        if (stop.stop_requested()) {
+            return {{}, QStringLiteral("the read was abandoned")};
         }
         PictureLoad load = m_decoder.decode(m_fileBytes, view);
         // Only a picture decoded in part needs its bytes for later; a whole

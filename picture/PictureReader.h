@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <optional>
+#include <stop_token>
 
 namespace flipbook {
 
@@ -22,8 +23,10 @@ public:
     // Refuses, before reading it, anything that is not a regular file, since
     // reading a pipe or a device could block forever. With a view, only the
     // part of the picture inside it may be decoded (see PictureDecoder); the
-    // load then carries the file's bytes.
-    PictureLoad read(const QString& path, const std::optional<QRect>& view = std::nullopt);
+    // load then carries the file's bytes. Once stop is requested the result
+    // is no longer wanted: the read may give up early and fail.
+    PictureLoad read(const QString& path, const std::optional<QRect>& view = std::nullopt,
+                     std::stop_token stop = {});
 
     // Hands back a picture that is no longer shown, so its memory and its
     // file's can hold a later frame. Memory is written only once no copy of
