@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
@@ -140,15 +141,31 @@ void Form1::HScroll1_Change()
 void Form1::Timer1_Timer()
 {
     // While a tick waits for its frame, the timer's events are dropped, not
-    // queued: a slow frame must not make the loop burst to catch up.
+    // queued: a slow frame must not make the loop burst to catch up. Only the
+    // fact is kept: the tick overran, and one more follows it at once.
     if (m_view->readUnderWay()) {
+        m_timerFellDue = true;
+        return;
+    }
+    // Qt holds the timer's own events back while its tick runs, so a tick it
+    // raised overran if it took its period.
+    QElapsedTimer took;
+    took.start();
+    runTick([this] { m_player.Tick(); }, [&] { return took.elapsed() >= Timer1->interval(); });
+}
+
+void Form1::overdueTick()
+{
+    if (m_ending || !Timer1->isActive() || m_view->readUnderWay()) {
         return;
     }
     runTick([this] { m_player.Tick(); });
 }
 
-template <typename Operation> void Form1::runTick(Operation operation)
+template <typename Operation, typename Overran>
+void Form1::runTick(Operation operation, Overran overran)
 {
+    m_timerFellDue = false;
     haltOnError(operation);
     if (m_ending) {
         return;
@@ -158,6 +175,13 @@ template <typename Operation> void Form1::runTick(Operation operation)
     }
     if (std::exchange(m_startAfterTick, false)) {
         QMetaObject::invokeMethod(this, &Form1::Command1_Click, Qt::QueuedConnection);
+        return;
+    }
+    // As Qt's timer does after a long event: the next tick at once, never a
+    // burst. It runs after the events already waiting, and its frame replaces
+    // this one only once this one has been painted.
+    if ((std::exchange(m_timerFellDue, false) || overran()) && Timer1->isActive()) {
+        QMetaObject::invokeMethod(this, &Form1::overdueTick, Qt::QueuedConnection);
     }
 }
 

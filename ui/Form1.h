@@ -51,11 +51,16 @@ private:
     void Command2_Click();
     void HScroll1_Change();
     void Timer1_Timer();
+    // The tick that follows at once a tick which overran its period.
+    void overdueTick();
 
     // Stops everything and leaves the event loop; a read under way is left to itself.
     void endProgram();
-    // Runs a tick, alone or in Start, then what was held for its end.
-    template <typename Operation> void runTick(Operation operation);
+    // Runs a tick, alone or in Start, then what was held for its end; overran
+    // tells whether the timer fell due while it ran.
+    template <typename Operation, typename Overran = bool (*)()>
+    void runTick(
+        Operation operation, Overran overran = [] { return false; });
     // Runs one player operation; any error it throws stops the timer first, so
     // no tick runs behind the report, and then reports once.
     template <typename Operation> void haltOnError(Operation operation);
@@ -71,6 +76,8 @@ private:
     // that gave the frame up: both run once that tick is over.
     std::optional<std::int16_t> m_speedAfterTick;
     bool m_startAfterTick = false;
+    // The frame timer fell due while a tick waited for its frame.
+    bool m_timerFellDue = false;
     bool m_ending = false;
 };
 

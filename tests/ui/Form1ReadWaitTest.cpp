@@ -79,27 +79,31 @@ protected:
         std::make_unique<Form1>(services, &report, testing::HeldPictureSource::over(reads));
 };
 
-// A timer event while the tick reads is dropped, not queued: no second tick
-// runs inside the first, and none bursts in after it.
-TEST_F(Form1ReadWaitTest, TimerEventsDuringAReadAreDropped)
+// Timer events while the tick reads are dropped, not queued: none runs a
+// tick inside the first, and however many fell due, the tick that overran is
+// followed by one more at once, never by a burst.
+TEST_F(Form1ReadWaitTest, TimerEventsDuringAReadBecomeOneTickAfterIt)
 {
     clickStart();
     reads->hold(2);
     int fired = 0;
     whenReadBegins(2, [&] {
-        fired += fireTimer(timer()) ? 1 : 0;
-        fired += fireTimer(timer()) ? 1 : 0;
+        for (int event = 0; event < 3; ++event) {
+            fired += fireTimer(timer()) ? 1 : 0;
+        }
+        EXPECT_EQ(reads->begun(), 2) << "a timer event began a read inside the tick";
         reads->release(2);
     });
     ASSERT_TRUE(fireTimer(timer()));
-    ASSERT_EQ(fired, 2);
+    ASSERT_EQ(fired, 3);
+    EXPECT_EQ(frameLabel(), "No  2");
+    settle();
     settle();
 
-    EXPECT_EQ(reads->begun(), 2) << "a held timer event began a read of its own";
-    EXPECT_EQ(frameLabel(), "No  2");
-    EXPECT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
-    ASSERT_TRUE(fireTimer(timer()));
+    EXPECT_EQ(reads->begun(), 3) << "the held events must make exactly one tick";
     EXPECT_EQ(frameLabel(), "No  3");
+    EXPECT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
+    EXPECT_TRUE(timer().isActive());
 }
 
 // A speed change while the tick reads counts as coming right after that
