@@ -80,6 +80,9 @@ void MessageBoxReport::report(const HaltReport& report)
     m_open = box;
     box->setWindowModality(Qt::NonModal);
     box->show();
+    // Not modal, yet the report is what the user reads next: its OK answers
+    // Return as a modal box's would.
+    box->activateWindow();
 }
 
 void MessageBoxReport::withdraw()
