@@ -90,6 +90,8 @@ void Form1::Command1_Click()
         return;
     }
     m_report.withdraw();
+    // Start plays from its own tick; a tick due from before it has no place.
+    m_overdueTick = false;
     // Start counts the next period from the click: a running timer at the
     // same period would otherwise keep its old schedule.
     Timer1->stop();
@@ -156,7 +158,8 @@ void Form1::Timer1_Timer()
 
 void Form1::overdueTick()
 {
-    if (m_ending || !Timer1->isActive() || m_view->readUnderWay()) {
+    if (!std::exchange(m_overdueTick, false) || m_ending || !Timer1->isActive() ||
+        m_view->readUnderWay()) {
         return;
     }
     runTick([this] { m_player.Tick(); });
@@ -181,6 +184,7 @@ void Form1::runTick(Operation operation, Overran overran)
     // burst. It runs after the events already waiting, and its frame replaces
     // this one only once this one has been painted.
     if ((std::exchange(m_timerFellDue, false) || overran()) && Timer1->isActive()) {
+        m_overdueTick = true;
         QMetaObject::invokeMethod(this, &Form1::overdueTick, Qt::QueuedConnection);
     }
 }

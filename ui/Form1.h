@@ -78,6 +78,8 @@ private:
     bool m_startAfterTick = false;
     // The frame timer fell due while a tick waited for its frame.
     bool m_timerFellDue = false;
+    // A tick is to follow at once; Start cancels it.
+    bool m_overdueTick = false;
     bool m_ending = false;
 };
 

@@ -99,10 +99,10 @@ void WidgetFrameView::ShowFramePicture(const std::string& path)
     // painting and exposing, resizing (whose decode queues behind this read),
     // the report's buttons, and the four handled events, which the window
     // keeps from overlapping the player's operation under way: the frame
-    // timer's event is dropped, a speed change is held until this tick is
-    // over, and Start and End give this read up (abandonRead), End also ending
-    // the event loops. Nothing else waits on this loop, since the player runs
-    // one operation at a time and no dialog is modal.
+    // timer's event is dropped (one tick follows this one at once), a speed
+    // change is held until this tick is over, and Start and End give this read up (abandonRead),
+    // End also ending the event loops. Nothing else waits on this loop, since the player runs one
+    // operation at a time and no dialog is modal.
     if (!wait.arrived && !wait.abandoned) {
         wait.loop.exec();
     }

@@ -106,6 +106,25 @@ TEST_F(Form1ReadWaitTest, TimerEventsDuringAReadBecomeOneTickAfterIt)
     EXPECT_TRUE(timer().isActive());
 }
 
+// Start right after a tick that overran: Start plays from its own tick, and
+// the tick that was to follow the overrun must not come on top of it.
+TEST_F(Form1ReadWaitTest, StartAfterAnOverrunTickIsNotFollowedAtOnce)
+{
+    clickStart();
+    reads->hold(2);
+    whenReadBegins(2, [&] {
+        fireTimer(timer());
+        reads->release(2);
+    });
+    ASSERT_TRUE(fireTimer(timer()));
+    ASSERT_EQ(frameLabel(), "No  2");
+    clickStart();
+    settle();
+    settle();
+    EXPECT_EQ(reads->begun(), 3);
+    EXPECT_EQ(frameLabel(), "No  1");
+}
+
 // A speed change while the tick reads counts as coming right after that
 // tick: the tick keeps the period it installed, the next one installs the new.
 TEST_F(Form1ReadWaitTest, SpeedChangeDuringAReadIsInstalledByTheNextTick)
