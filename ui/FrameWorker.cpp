@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -14,10 +13,7 @@ namespace flipbook {
 struct FrameWorker::Shared {
     std::mutex mutex;
     std::condition_variable wake;
-    std::condition_variable answered;
     std::deque<std::pair<Task, Reply>> tasks;
-    std::uint64_t submitted = 0;
-    std::uint64_t done = 0;
     // Null once the window has let go. Replies are posted with the lock held,
     // so the object cannot be destroyed between the check and the post.
     QObject* replyTo;
@@ -52,16 +48,8 @@ void FrameWorker::submit(Task task, Reply reply)
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->tasks.emplace_back(std::move(task), std::move(reply));
-        ++m_shared->submitted;
     }
     m_shared->wake.notify_all();
-}
-
-bool FrameWorker::awaitReplies(std::chrono::microseconds bound)
-{
-    std::unique_lock lock(m_shared->mutex);
-    return m_shared->answered.wait_for(lock, bound,
-                                       [this] { return m_shared->done == m_shared->submitted; });
 }
 
 void FrameWorker::serve(const std::shared_ptr<Shared>& shared)
@@ -87,8 +75,6 @@ void FrameWorker::serve(const std::shared_ptr<Shared>& shared)
                 },
                 Qt::QueuedConnection);
         }
-        ++shared->done;
-        shared->answered.notify_all();
     }
 }
 

@@ -3,7 +3,6 @@
 #include "picture/PictureLoad.h"
 #include "ui/FramePictureSource.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -32,10 +31,6 @@ public:
     FrameWorker& operator=(const FrameWorker&) = delete;
 
     void submit(Task task, Reply reply);
-
-    // Waits at most `bound` for every task given so far to be done and its
-    // reply posted; whether they were.
-    bool awaitReplies(std::chrono::microseconds bound);
 
 private:
     struct Shared;

@@ -4,24 +4,15 @@
 #include "ui/FrameWorker.h"
 #include "ui/PictureBox.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
-#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace flipbook {
-namespace {
-
-constexpr std::chrono::microseconds kQuickFrame{2000};
-
-} // namespace
-
 struct WidgetFrameView::Wait {
     explicit Wait(std::uint64_t number) : read(number) {}
     const std::uint64_t read;
@@ -86,14 +77,6 @@ void WidgetFrameView::ShowFramePicture(const std::string& path)
     // The frame shown last reaches the screen before this one can replace
     // it, while the worker reads.
     m_pictureBox.paintPendingFrame();
-
-    // A frame from a quick disk is there in a fraction of a millisecond, less
-    // than the event loop takes to wake up for it; waiting that moment here
-    // keeps a tick's cost as it was. The bound lies far below anything the
-    // user could see, and after it the event loop takes over.
-    if (worker().awaitReplies(kQuickFrame)) {
-        QCoreApplication::sendPostedEvents(&m_replies, QEvent::MetaCall);
-    }
 
     // Until the frame arrives every event of the window runs here as usual:
     // painting and exposing, resizing (whose decode queues behind this read),
