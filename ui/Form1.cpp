@@ -123,6 +123,8 @@ void Form1::endProgram()
 
 void Form1::resizeEvent(QResizeEvent* event)
 {
+    // Growing the window can bring into view more of a frame the box holds
+    // only in part; the worker decodes it, even while the loop is halted.
     QWidget::resizeEvent(event);
     m_view->decodeWhatComesIntoView();
 }
