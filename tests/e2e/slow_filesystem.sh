@@ -19,7 +19,7 @@ slow_fs=$3
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
 
-fs_pid='' mount_point='' mounts=0
+fs_pid='' mount_point='' mounts=0 gone=''
 # The filesystem first: a program held in a read of it cannot end before.
 unmount() {
     if [ -n "$fs_pid" ]; then kill -KILL "$fs_pid" 2>/dev/null || true; fi
@@ -104,16 +104,24 @@ end_by() { # End | close
 # The window must be gone within this of End or the close button.
 prompt_ms=1000
 
-for way in End close; do
-    echo "== every operation takes 2 s: $way during a read =="
-    mount_slow --delay-ms 2000
+# Mounts with the options after $1, plays, and ends the program by $1 half a
+# second into the first read; checks that the window went at once.
+end_during_read() { # End|close flipbook_slow_fs-options
+    local way=$1
+    shift
+    mount_slow "$@"
     launch_watched "$program" "$mount_point"
     click "$start_x" "$start_y"
-    # Well inside the first read, which takes a few operations of 2 s.
+    # Well inside the first read, which takes a few operations of 2 s or for ever.
     sleep 0.5
     end_by "$way"
     gone=$(await_window_gone "$prompt_ms") ||
         fail "$way: the window stayed over ${prompt_ms} ms: $(cat "$work/app.log")"
+}
+
+for way in End close; do
+    echo "== every operation takes 2 s: $way during a read =="
+    end_during_read "$way" --delay-ms 2000
     # At most the one operation under way, 2 s, and a little.
     ended=$(await_program_gone 3000) || fail "$way: the process outlived the operation under way"
     echo "window gone after $gone ms, process after $((gone + ended)) ms"
@@ -122,13 +130,7 @@ done
 
 for way in End close; do
     echo "== a read that never returns: $way =="
-    mount_slow --stall M131.jpg
-    launch_watched "$program" "$mount_point"
-    click "$start_x" "$start_y"
-    sleep 0.5
-    end_by "$way"
-    gone=$(await_window_gone "$prompt_ms") ||
-        fail "$way: the window stayed over ${prompt_ms} ms: $(cat "$work/app.log")"
+    end_during_read "$way" --stall M131.jpg
     echo "window gone after $gone ms"
     # The read is let go only when its filesystem goes; then the process ends.
     unmount

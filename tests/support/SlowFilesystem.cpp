@@ -153,13 +153,15 @@ int main(int argc, char* argv[])
     g_settings.folder = absolute;
     std::free(absolute);
 
+    // Only what a reader of frames needs; everything else is refused.
     fuse_operations operations{};
-    operations.init = init;
     operations.getattr = getattr;
     operations.readdir = readdir;
     operations.open = open;
     operations.read = read;
     operations.release = release;
+    // The kernel is told to cache nothing, so every read comes here.
+    operations.init = init;
 
     std::vector<std::string> fuseArguments = {argv[0], "-f", "-o", "ro,auto_unmount", places[1]};
     std::vector<char*> fuseArgv;

@@ -21,7 +21,6 @@ namespace flipbook {
 namespace {
 
 using testing::child;
-using testing::closeTo;
 using testing::fireTimer;
 using testing::FrameFolder;
 
@@ -155,7 +154,7 @@ TEST_F(Form1ReadWaitTest, StartDuringAStalledReadRestartsAtFrameOne)
 
     EXPECT_EQ(reads->begun(), 3);
     EXPECT_EQ(frameLabel(), "No  1");
-    EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(testing::closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
     EXPECT_TRUE(timer().isActive());
     EXPECT_EQ(timer().interval(), 100);
     EXPECT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
