@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -93,7 +94,17 @@ int main(int argc, char* argv[])
     // Lets the desktop match the window with the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(FLIPBOOK_APP_ID));
     const flipbook::SystemRuntimeServices services(commandLine.frameFolder.path());
-    flipbook::Form1 window(services);
-    window.show();
-    return QApplication::exec();
+    int status = 0;
+    {
+        flipbook::Form1 window(services);
+        window.show();
+        status = QApplication::exec();
+    }
+    // The window is gone, but a frame it gave up may still be read on a
+    // worker thread, held in the kernel by a slow or stalled filesystem. The
+    // program writes nothing, so nothing is lost by not waiting for it; but
+    // the static destructors a normal exit runs could be pulled from under
+    // that thread. So the process ends here, at once.
+    std::fflush(stdout);
+    std::_Exit(status);
 }

@@ -21,6 +21,9 @@ PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>&
                 readRegularFile(path, m_decoder.limits().maxFileBytes, m_fileBytes)) {
             return {{}, *failure};
         }
+        if (stop.stop_requested()) {
+            return {{}, picture_failure::stopped()};
+        }
         PictureLoad load = m_decoder.decode(m_fileBytes, view, stop);
         // Only a picture decoded in part needs its bytes for later; a whole
         // one would hold a second copy of a file of up to the size limit.

@@ -10,6 +10,9 @@ class ErrorReport {
 public:
     virtual ~ErrorReport() = default;
     virtual void report(const HaltReport& report) = 0;
+    // Takes back a report still shown, as Start does; one that shows nothing
+    // has nothing to take back.
+    virtual void withdraw() {}
 };
 
 } // namespace flipbook

@@ -70,9 +70,7 @@ void MessageBoxReport::report(const HaltReport& report)
 {
     // One report at a time: a second failure replaces the first rather than
     // stacking boxes on top of each other.
-    if (m_open) {
-        m_open->close();
-    }
+    withdraw();
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Flipbook"),
                                 report.summary.toHtmlEscaped(), QMessageBox::Ok, m_owner);
     box->setObjectName(QStringLiteral("FrameErrorReport"));
@@ -80,7 +78,18 @@ void MessageBoxReport::report(const HaltReport& report)
     box->setInformativeText(richDetails(report, QFontMetrics(box->font())));
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_open = box;
-    box->open();
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    // Not modal, yet the report is what the user reads next: its OK answers
+    // Return as a modal box's would.
+    box->activateWindow();
+}
+
+void MessageBoxReport::withdraw()
+{
+    if (m_open) {
+        m_open->close();
+    }
 }
 
 } // namespace flipbook

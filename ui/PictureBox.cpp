@@ -24,6 +24,8 @@ PictureLoad PictureBox::replacePicture(PictureLoad frame)
         frame.size = frame.image.size();
     }
     PictureLoad previous = std::exchange(m_frame, std::move(frame));
+    ++m_frameNumber;
+    m_painted = false;
     // A picture without transparency covers the inside and the sunken border
     // covers the rest, so the window's background beneath need not be painted
     // first. An empty box or a see-through picture lets it show.
@@ -41,28 +43,42 @@ PictureLoad PictureBox::replacePicture(PictureLoad frame)
     return previous;
 }
 
-void PictureBox::decodeWhatComesIntoView(const QRect& exposed)
+void PictureBox::paintPendingFrame()
 {
-    const QRect inside = contentsRect();
-    const QRect needed =
-        (exposed & inside & view().translated(inside.topLeft())).translated(-inside.topLeft()) &
-        QRect({0, 0}, m_frame.size);
-    if (needed.isEmpty() || m_frame.part().contains(needed) || m_frame.bytes.isEmpty()) {
+    if (!m_painted && isVisible()) {
+        repaint(contentsRect());
+    }
+}
+
+std::optional<PictureBox::MissingPart> PictureBox::missingPart() const
+{
+    if (m_frame.image.isNull() || m_frame.bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    const QRect inView = view();
+    const QRect needed = inView & QRect({0, 0}, m_frame.size);
+    if (needed.isEmpty() || m_frame.part().contains(needed)) {
+        return std::nullopt;
+    }
+    return MissingPart{m_frame.bytes, inView, m_frameNumber};
+}
+
+void PictureBox::addPart(std::uint64_t frame, PictureLoad more)
+{
+    // The bytes were judged whole when they were read; only memory can fail here.
+    if (frame != m_frameNumber || !more.succeeded()) {
         return;
     }
-    // The bytes were judged whole when they were read; only memory can fail here.
-    PictureLoad more = m_decoder.decode(m_frame.bytes, view());
-    if (more.succeeded()) {
-        m_frame.image = std::move(more.image);
-        m_frame.origin = more.origin;
-    }
+    const QRect before = m_frame.part();
+    m_frame.image = std::move(more.image);
+    m_frame.origin = more.origin;
+    const QRegion added = QRegion(m_frame.part()).subtracted(before);
+    update(added.translated(contentsRect().topLeft()) & contentsRect());
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {
-    if (!m_frame.image.isNull()) {
-        decodeWhatComesIntoView(event->rect());
-    }
+    m_painted = true;
     QPainter painter(this);
     const QRect inside = contentsRect();
     if (m_frame.image.isNull()) {

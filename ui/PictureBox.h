@@ -1,10 +1,12 @@
 #pragma once
 
-#include "picture/PictureDecoder.h"
 #include "picture/PictureLoad.h"
 
+#include <QByteArray>
 #include <QFrame>
 #include <QRect>
+#include <cstdint>
+#include <optional>
 
 namespace flipbook {
 
@@ -13,9 +15,10 @@ namespace flipbook {
 //
 // It holds the shown frame as its file's bytes and the decoded pixels of the
 // part the window can show. When more of the picture comes into view (the
-// window grows), that part is decoded from the kept bytes before it is
-// painted: the version of the file that was shown, whatever the file on disk
-// holds by then.
+// window grows), whoever reads the frames decodes that part from the kept
+// bytes, the version of the file that was shown whatever the file on disk
+// holds by then, and hands it to the box. Painting only paints: until then the
+// box's background shows there.
 class PictureBox : public QFrame {
     Q_OBJECT
 
@@ -30,19 +33,31 @@ public:
     // replaced, so its memory can be used again. A frame without a size is
     // taken to be all of its image.
     PictureLoad replacePicture(PictureLoad frame);
-    const PictureLoad& frame() const { return m_frame; }
+
+    // Paints the shown frame now if it has not been painted since it came, so
+    // that no frame is replaced before it reached the screen.
+    void paintPendingFrame();
+
+    // What to decode, and for which view, when the window shows part of the
+    // frame that the box does not hold.
+    struct MissingPart {
+        QByteArray bytes;
+        QRect view;
+        std::uint64_t frame;
+    };
+    std::optional<MissingPart> missingPart() const;
+    // Takes more of the frame asked for by missingPart, unless another frame
+    // has been shown since or the decode failed (then the background stays).
+    void addPart(std::uint64_t frame, PictureLoad more);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Decodes from the kept bytes what of the exposed area the pixels held
-    // do not cover. Running out of memory leaves things as they were, and the
-    // box's background shows there.
-    void decodeWhatComesIntoView(const QRect& exposed);
-
     PictureLoad m_frame;
-    PictureDecoder m_decoder;
+    // Counts the frames shown, so a part decoded for one is never put into another.
+    std::uint64_t m_frameNumber = 0;
+    bool m_painted = true;
 };
 
 } // namespace flipbook

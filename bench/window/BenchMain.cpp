@@ -1,6 +1,6 @@
 // The flip-book's speed in one run, one figure a line as "name value unit":
 //
-//   flipbook_bench [ticks] [cadence] [fps] [memory] [expose] [xcpu]
+//   flipbook_bench [ticks] [cadence] [fps] [memory] [expose] [xcpu] [end]
 //
 // With no argument it measures every group. It draws its own frames at three
 // sizes, times ticks of the real window on the offscreen platform against
@@ -8,11 +8,13 @@
 // window size and in a maximised-like one, plays the window's own timer for
 // its cadence and frame rate, measures peak memory in fresh child processes
 // of itself, times the window growing over a large frame, and compares the
-// whole process's processor time on a private Xvfb with a minimal X client's.
+// whole process's processor time on a private Xvfb with a minimal X client's,
+// and times End while a read is stalled and while a heavy frame decodes.
 
 #include "BenchSettings.h"
 #include "Cadence.h"
 #include "DetailedFrames.h"
+#include "EndTime.h"
 #include "Figures.h"
 #include "PeakMemory.h"
 #include "PrivateXServer.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr int kCadenceTicks = 400;
 constexpr int kFrameRateMs = 4000;
 constexpr int kExposeRounds = 12;
+constexpr int kEndRounds = 5;
 // Rounds of the whole-process comparison, the two programs taking turns so
 // that both meet the machine in the same states.
 constexpr int kProcessRounds = 4;
@@ -44,7 +47,8 @@ constexpr QSize kLargeWindow(1920, 1080);
 constexpr std::string_view kLargeWindowName = "1920x1080";
 const QStringList kGroups = {QStringLiteral("ticks"),  QStringLiteral("cadence"),
                              QStringLiteral("fps"),    QStringLiteral("memory"),
-                             QStringLiteral("expose"), QStringLiteral("xcpu")};
+                             QStringLiteral("expose"), QStringLiteral("xcpu"),
+                             QStringLiteral("end")};
 
 const FrameSize& smallSize()
 {
@@ -219,6 +223,19 @@ void printProcessFigures(const FrameFolders& frames)
     printFigure("x_cpu_vs_floor_small", median(ours) / median(floor), "ratio");
 }
 
+// End must close the window at once whatever the tick is doing: a read the
+// filesystem holds for ever, or a legal frame that takes seconds to decode.
+void printEndFigures(const FrameFolders& frames)
+{
+    printFigure("end_ms_stalled", measureEndStalled(frames.of(smallSize()), kEndRounds), "ms");
+    const QTemporaryDir heavy;
+    if (!heavy.isValid()) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    writeHeavyFrames(heavy.path());
+    printFigure("end_ms_heavy", measureEndHeavy(heavy.path(), kEndRounds), "ms");
+}
+
 int runGroups(QStringList groups)
 {
     for (const QString& group : groups) {
@@ -255,6 +272,9 @@ int runGroups(QStringList groups)
     if (groups.contains(QStringLiteral("xcpu"))) {
         printProcessFigures(frames);
     }
+    if (groups.contains(QStringLiteral("end"))) {
+        printEndFigures(frames);
+    }
     return 0;
 }
 
@@ -273,6 +293,11 @@ int main(int argc, char* argv[])
             arguments.front() == QLatin1String(flipbook::bench::kChildModeArgument)) {
             arguments.removeFirst();
             return flipbook::bench::runChild(arguments);
+        }
+        if (!arguments.isEmpty() &&
+            arguments.front() == QLatin1String(flipbook::bench::kEndChildArgument)) {
+            arguments.removeFirst();
+            return flipbook::bench::runEndChild(arguments);
         }
         return flipbook::bench::runGroups(arguments);
     } catch (const std::exception& error) {

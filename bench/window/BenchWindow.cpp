@@ -122,7 +122,14 @@ double BenchWindow::timeResize(QSize windowSize)
     const int paintsBefore = m_paints.count();
     const auto begin = std::chrono::steady_clock::now();
     m_window.resize(windowSize);
-    for (int pass = 0; pass < kMaxPassesForAPaint && m_paints.count() == paintsBefore; ++pass) {
+    // The part that comes into view is decoded on the window's worker and
+    // painted when it arrives: the time runs to that paint.
+    const auto bound = begin + std::chrono::seconds(60);
+    while (m_picture.missingPart() && std::chrono::steady_clock::now() < bound) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    const int paintsBeforePart = m_paints.count();
+    for (int pass = 0; pass < kMaxPassesForAPaint && m_paints.count() == paintsBeforePart; ++pass) {
         QCoreApplication::processEvents();
     }
     const auto end = std::chrono::steady_clock::now();

@@ -11,6 +11,9 @@
 //                                       "changes N distinct M": how often its
 //                                       picture changed and how many different
 //                                       pictures it showed
+//   e2e_helper close WINDOW             asks the window to close, as its title
+//                                       bar's close button does through the
+//                                       window manager (WM_DELETE_WINDOW)
 //
 // watch prints "1".."4" for a frame's colour and "-" for anything else. changes
 // is for frames that are real pictures rather than solid colours.
@@ -28,7 +31,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -122,6 +127,39 @@ int countChanges(WId window, const QRect& area, int milliseconds)
     return 0;
 }
 
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+int askToClose(xcb_window_t window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "e2e_helper: cannot open the display\n");
+        return 1;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(connection, "WM_PROTOCOLS");
+    message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    // A round trip before leaving: a connection closed with the request
+    // still unread may be dropped by the server along with it.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -134,11 +172,14 @@ int main(int argc, char* argv[])
     if (args.size() == 6 && args[1] == "watch") {
         return watch(args[2].toULongLong(), args[3].toInt(), args[4].toInt(), args[5].toInt());
     }
+    if (args.size() == 3 && args[1] == "close") {
+        return askToClose(static_cast<xcb_window_t>(args[2].toULongLong()));
+    }
     if (args.size() == 8 && args[1] == "changes") {
         const QRect area(args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
         return countChanges(args[2].toULongLong(), area, args[7].toInt());
     }
     std::fprintf(stderr, "usage: e2e_helper write-frames FOLDER | watch WINDOW X Y MS"
-                         " | changes WINDOW X Y WIDTH HEIGHT MS\n");
+                         " | changes WINDOW X Y WIDTH HEIGHT MS | close WINDOW\n");
     return 2;
 }

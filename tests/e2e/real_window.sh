@@ -2,7 +2,8 @@
 # Plays the real program on a private X server and looks at the screen:
 #  1. four solid-colour frames: Start shows frame 1, then the frames change;
 #     End ends the program with status 0;
-#  2. no frames: Start brings up a report and the main window stays.
+#  2. no frames: Start brings up a report and the main window stays; with the
+#     report up, End and the close button still end the program.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
@@ -64,3 +65,20 @@ has_program_window '^Flipbook$' && fail "Return did not close the report"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the report"
 has_program_window '^\+$' || fail "the main window went with the report"
 click_end_and_expect_success
+
+echo "== the report up: End and the close button still end the program =="
+for way in End close; do
+    launch "$work/program/flipbook"
+    click "$start_x" "$start_y"
+    program_window '^Flipbook$' 10 >/dev/null || fail "no report window appeared"
+    if [ "$way" = End ]; then
+        click_end_and_expect_success
+    else
+        "$helper" close "$main_window"
+        timeout 10 tail --pid="$app_pid" -f /dev/null || fail "the close button did not end the program"
+        status=0
+        wait "$app_pid" || status=$?
+        app_pid=
+        [ "$status" -eq 0 ] || fail "exit status $status after the close button"
+    fi
+done

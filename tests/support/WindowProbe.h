@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPalette>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
@@ -39,6 +40,27 @@ inline bool fireTimer(QTimer& timer)
 inline QColor colourAt(QWidget& widget, QPoint point)
 {
     return widget.grab().toImage().pixelColor(point);
+}
+
+// The picture a picture box shows, as it paints it: its inside, without the border.
+inline QImage shownPicture(QWidget& box)
+{
+    return box.grab(box.contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether a picture box shows no picture at all: only its own background.
+inline bool showsNoPicture(QWidget& box)
+{
+    const QImage shown = shownPicture(box);
+    const QRgb background = box.palette().button().color().rgb();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != background) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // JPEG is lossy; a solid colour comes back within a few steps of itself.

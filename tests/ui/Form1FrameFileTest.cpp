@@ -92,7 +92,7 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
     auto& timer = child<QTimer>(window, "Timer1");
     ASSERT_TRUE(fireTimer(timer));
 
-    const QImage& shown = child<PictureBox>(window, "Picture1").frame().image;
+    const QImage shown = testing::shownPicture(child<PictureBox>(window, "Picture1"));
     const QString caption = child<QLabel>(window, "Label1").text();
     const QString described = child<QWidget>(window, "Picture1").accessibleDescription();
     if (row.shown) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace flipbook {
@@ -42,7 +43,13 @@ TEST_F(Form1KeyboardTest, ReturnEnterAndSpacePressTheFocusedButton)
             button.setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(button.hasFocus());
             const QSignalSpy clicks(&button, &QPushButton::clicked);
-            QTest::keyClick(&button, key);
+            // End leaves the event loop; pressed inside one, it leaves that
+            // one, and the next read's wait is not told to end too.
+            QTimer::singleShot(0, &button, [&button, key] {
+                QTest::keyClick(&button, key);
+                QCoreApplication::exit(0);
+            });
+            QApplication::exec();
             EXPECT_EQ(clicks.count(), 1);
         }
     }

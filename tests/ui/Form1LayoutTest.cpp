@@ -93,7 +93,7 @@ TEST_F(Form1LayoutTest, StoredSettingsAndInitialValues)
         SCOPED_TRACE(std::string(s.object) + "." + s.property);
         EXPECT_EQ(child<QObject>(window, s.object).property(s.property), s.value);
     }
-    EXPECT_TRUE(child<PictureBox>(window, "Picture1").frame().image.isNull());
+    EXPECT_TRUE(testing::showsNoPicture(child<PictureBox>(window, "Picture1")));
 }
 
 // Colours as painted, sampled away from text and borders.

@@ -12,6 +12,9 @@
 #include "ui/PictureBox.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
@@ -43,6 +46,8 @@ protected:
         for (int frame = 1; frame <= 4; ++frame) {
             write(frame, frameBytes);
         }
+        // A hidden window hears of no resize until it is shown.
+        window.show();
     }
 
     void write(int frame, const QByteArray& bytes)
@@ -73,6 +78,19 @@ protected:
 
     static QImage wholeDecode(const QByteArray& bytes) { return decodePicture(bytes).image; }
 
+    // The part that comes into view is decoded on the worker; the box has it
+    // once it no longer misses any. The bound only keeps a broken window
+    // from hanging the suite.
+    void awaitWholeView()
+    {
+        QElapsedTimer bound;
+        bound.start();
+        while (box().missingPart() && bound.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        ASSERT_FALSE(box().missingPart().has_value()) << "the part in view never arrived";
+    }
+
     QTimer& timer() { return child<QTimer>(window, "Timer1"); }
     PictureBox& box() { return child<PictureBox>(window, "Picture1"); }
 
@@ -92,22 +110,27 @@ TEST_F(Form1VisiblePartTest, ATickHoldsOnlyThePartInViewExactlyAsAWholeDecode)
     ASSERT_TRUE(report.reports.empty());
 
     const QRect inView({0, 0}, window.size() - QSize(kPictureOrigin.x(), kPictureOrigin.y()));
-    const PictureLoad& shown = box().frame();
     EXPECT_EQ(box().contentsRect().size(), kLargeFrame);
-    EXPECT_EQ(shown.part(), inView);
-    EXPECT_EQ(shown.image, wholeDecode(frameBytes).copy(inView));
+    // The box painted on its own, beyond the window too: what it holds, and
+    // its background where it holds nothing.
+    const QImage held = testing::shownPicture(box());
+    EXPECT_EQ(held.copy(inView), wholeDecode(frameBytes).copy(inView));
+    const QRgb background = box().palette().button().color().rgb();
+    EXPECT_EQ(held.pixel(inView.right() + 1, 0), background);
+    EXPECT_EQ(held.pixel(0, inView.bottom() + 1), background);
     const QRect uncovered(kPictureOrigin, QPoint(kUncoveredRight, window.height() - 1));
     EXPECT_EQ(paintedPicture(uncovered),
               wholeDecode(frameBytes).copy(uncovered.translated(-kPictureOrigin)));
 }
 
-// Without a decode before the paint, the part that comes into view shows the
-// box's background (or an older frame) until the next tick, which a halted
-// loop never runs.
-TEST_F(Form1VisiblePartTest, EnlargingWhileHaltedPaintsTheNewlyShownPartRightAtOnce)
+// Without a decode when the window grows, the part that comes into view
+// shows the box's background (or an older frame) until the next tick, which
+// a halted loop never runs.
+TEST_F(Form1VisiblePartTest, EnlargingWhileHaltedShowsTheNewlyShownPartWithoutATick)
 {
     showFrameTwoAndHalt();
     window.resize(kEnlarged);
+    awaitWholeView();
 
     ASSERT_EQ(window.size(), kEnlarged);
     const QRect right(QPoint(kDefaultWindow.width(), kPictureOrigin.y()),
@@ -131,6 +154,7 @@ TEST_F(Form1VisiblePartTest, WhatComesIntoViewIsFromTheShownVersionNotTheFileOnD
     const QByteArray replacement = compressJpeg(noisePicture(kLargeFrame, 6));
     write(2, replacement);
     window.resize(kEnlarged);
+    awaitWholeView();
 
     const QRect below(QPoint(kPictureOrigin.x(), kDefaultWindow.height()),
                       QPoint(kUncoveredRight, kPictureOrigin.y() + kLargeFrame.height() - 1));
@@ -157,7 +181,7 @@ TEST_F(Form1VisiblePartTest, AFrameDamagedOnlyBelowTheViewGivesTheReport)
     // The report words the reason as a sentence of its own.
     EXPECT_TRUE(report.reports[0].reason.contains(failure, Qt::CaseInsensitive))
         << report.reports[0].details().toStdString();
-    EXPECT_EQ(box().frame().size, kLargeFrame);
+    EXPECT_EQ(box().contentsRect().size(), kLargeFrame);
     EXPECT_FALSE(timer().isActive());
 }
 

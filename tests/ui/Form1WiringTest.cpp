@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPropertyNotifier>
 #include <QPushButton>
 #include <QScrollBar>
@@ -43,7 +44,7 @@ protected:
     QString stopwatchLabel() { return child<QLabel>(window, "Label2").text(); }
     QTimer& timer() { return child<QTimer>(window, "Timer1"); }
     PictureBox& picture() { return child<PictureBox>(window, "Picture1"); }
-    QColor pictureColour() { return picture().frame().image.pixelColor(5, 5); }
+    QColor pictureColour() { return testing::shownPicture(picture()).pixelColor(5, 5); }
 
     // A test that enters the event loop must not hang the suite if the window
     // fails to leave it; the distinct status then fails the test.
@@ -67,7 +68,6 @@ TEST_F(Form1WiringTest, StartShowsFrameOneAndStartsTheHundredMillisecondTimer)
     EXPECT_EQ(stopwatchLabel(), "00.00");
     EXPECT_EQ(frameLabel(), "No  1");
     EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
-    EXPECT_EQ(picture().frame().size, QSize(60, 45));
     // The box grows to the picture from its fixed corner, its border around it.
     EXPECT_EQ(picture().contentsRect().size(), QSize(60, 45));
     EXPECT_EQ(picture().pos(), QPoint(8, 48));
@@ -225,7 +225,7 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
             << details.toStdString();
         EXPECT_EQ(child<QLabel>(own, "Label2").text(), "00.00");
         EXPECT_EQ(child<QLabel>(own, "Label1").text(), "No");
-        EXPECT_TRUE(child<PictureBox>(own, "Picture1").frame().image.isNull());
+        EXPECT_TRUE(testing::showsNoPicture(child<PictureBox>(own, "Picture1")));
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(Form1WiringTest, FrameRewrittenWhileTicksReadItIsWholeOrReported)
         if (report.reports.size() > reportsBefore) {
             continue; // halted with a report, frame 1 still shown
         }
-        const QImage& shown = picture().frame().image;
+        const QImage shown = testing::shownPicture(picture());
         const QColor top = shown.pixelColor(5, 5);
         const QColor bottom = shown.pixelColor(shown.width() - 5, shown.height() - 5);
         const bool whole = std::any_of(std::begin(versions), std::end(versions), [&](QColor v) {
@@ -344,26 +344,69 @@ TEST_F(Form1WiringTest, ClosingTheWindowEndsTheProgramLikeEnd)
     EXPECT_FALSE(timer().isActive()) << "no tick may run on the way out";
 }
 
-// Without a test's recorder, the report is a box on the window, opened
-// without blocking the click that caused it.
-TEST(Form1Report, DefaultReportIsAWindowModalMessageBox)
+// Without a test's recorder, the report is a box on the window that leaves
+// the window answering: not modal, so Start and End still reach the window.
+// Start takes the box away and starts over; another failure brings one box.
+TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
 {
     FrameFolder frames;
     testing::FakeRuntimeServices services;
     services.folder = frames.folder().toStdString();
     Form1 window(services);
     window.show();
+    const auto openBoxes = [&window] {
+        int open = 0;
+        for (const QMessageBox* box : window.findChildren<QMessageBox*>("FrameErrorReport")) {
+            open += box->isVisible() ? 1 : 0;
+        }
+        return open;
+    };
 
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
-
     auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
     EXPECT_EQ(box->text(), "Frame 1 could not be shown.");
     EXPECT_TRUE(box->informativeText().contains(frames.framePath(1)));
     EXPECT_TRUE(window.isVisible());
-    box->close();
+
+    const QPointer<QMessageBox> first = box;
+    QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    EXPECT_TRUE(first.isNull() || !first->isVisible()) << "Start left the old report up";
+    EXPECT_EQ(openBoxes(), 1) << "the second failure must bring one report";
+
+    frames.writeAllFrames();
+    QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(openBoxes(), 0) << "Start must take the report away";
+    EXPECT_EQ(child<QLabel>(window, "Label1").text(), "No  1");
+}
+
+// End and the window's close button end the program while the report is up;
+// the report is a window of its own, which must not keep the program going.
+TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
+{
+    const std::pair<const char*, std::function<void(Form1&)>> ways[] = {
+        {"End",
+         [](Form1& w) { QTest::mouseClick(&child<QPushButton>(w, "Command2"), Qt::LeftButton); }},
+        {"close button", [](Form1& w) { w.close(); }},
+    };
+    for (const auto& [name, end] : ways) {
+        SCOPED_TRACE(name);
+        FrameFolder frames;
+        testing::FakeRuntimeServices services;
+        services.folder = frames.folder().toStdString();
+        Form1 window(services);
+        window.show();
+        QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+
+        QTimer::singleShot(0, &window, [&window, &end] { end(window); });
+        QTimer::singleShot(10000, &window, [] { QCoreApplication::exit(99); });
+        EXPECT_EQ(QApplication::exec(), 0);
+    }
 }
 
 } // namespace

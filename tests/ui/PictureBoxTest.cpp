@@ -102,22 +102,31 @@ TEST_F(PictureBoxOnScreen, SmallerPictureShrinksTheBoxAndUncoversTheWindow)
     EXPECT_EQ(onScreen({180, 180}), kBackground);
 }
 
-// When the part of the picture that comes into view cannot be decoded from
-// the kept bytes (only memory can fail there, since they were judged whole
-// when read), that part shows the box's own background, never stale pixels,
-// and what the box holds stays as it was.
-TEST_F(PictureBoxOnScreen, UndecodablePartComingIntoViewShowsTheBackground)
+// A frame held only in part (the rest out of the window's sight when it was
+// decoded): what the box does not hold shows the box's own background, never
+// stale pixels, until a part decoded for this very frame arrives. A part
+// decoded for a frame since replaced is never put in.
+TEST_F(PictureBoxOnScreen, PartNotHeldShowsTheBackgroundUntilItsPartArrives)
 {
-    const QImage part = solid({120, 60}, Qt::red);
-    box->replacePicture({part, {}, QSize(300, 200), {}, QByteArray("not a picture any more")});
+    box->replacePicture({solid({120, 60}, Qt::red), {}, QSize(300, 200), {}, QByteArray("bytes")});
     settle();
-
     const QColor background = box->palette().button().color();
     EXPECT_EQ(onScreen({50, 80}), QColor(Qt::red));
     EXPECT_EQ(onScreen({250, 200}), background);
     EXPECT_EQ(onScreen({50, 200}), background);
-    EXPECT_EQ(box->frame().image, part);
-    EXPECT_EQ(box->frame().part(), QRect(0, 0, 120, 60));
+
+    const auto missing = box->missingPart();
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->bytes, QByteArray("bytes"));
+    box->addPart(missing->frame + 1, {solid({300, 200}, Qt::green), {}, QSize(300, 200)});
+    settle();
+    EXPECT_EQ(onScreen({250, 200}), background) << "a part of another frame was put in";
+
+    box->addPart(missing->frame, {solid({300, 200}, Qt::blue), {}, QSize(300, 200)});
+    settle();
+    EXPECT_EQ(onScreen({250, 200}), QColor(Qt::blue));
+    EXPECT_EQ(onScreen({50, 200}), QColor(Qt::blue));
+    EXPECT_FALSE(box->missingPart().has_value());
 }
 
 // The box tells Qt it paints all of itself whenever it holds an opaque

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The real program with its frames on a filesystem of the tests' own that is
+# slow on purpose (flipbook_slow_fs, on FUSE), on a private X server:
+#  1. every operation takes 2 s: End, and the close button, close the window
+#     at once while a read is under way, and the process is gone within that
+#     one operation's time;
+#  2. a read never returns: End and the close button still close the window
+#     at once; the process ends once the filesystem lets the read go;
+#  3. the first read of frame 2 never returns: Start gives it up and plays
+#     again from frame 1, on through frame 2.
+# Every mount is undone on the way out, whatever happens; ctest bounds the time.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+
+program=$1
+helper=$2
+slow_fs=$3
+
+# shellcheck source=../support/x11_session.sh
+source "$(dirname "$0")/../support/x11_session.sh"
+
+fs_pid='' mount_point='' mounts=0 gone=''
+# The filesystem first: a program held in a read of it cannot end before.
+unmount() {
+    if [ -n "$fs_pid" ]; then kill -KILL "$fs_pid" 2>/dev/null || true; fi
+    fs_pid=''
+    if [ -n "$mount_point" ] && grep -qF " $mount_point " /proc/mounts 2>/dev/null; then
+        fusermount3 -u -z "$mount_point" 2>/dev/null || umount -l "$mount_point" 2>/dev/null || true
+    fi
+}
+trap 'unmount; end_session' EXIT
+
+start_private_xvfb
+mkdir -p "$work/backing"
+"$helper" write-frames "$work/backing"
+
+# Each case has a mount point of its own: the filesystem unmounts itself when
+# it dies, by its path, which must not be another case's by then.
+mount_slow() { # flipbook_slow_fs options
+    unmount
+    mounts=$((mounts + 1))
+    mount_point="$work/frames$mounts"
+    mkdir -p "$mount_point"
+    "$slow_fs" "$@" "$work/backing" "$mount_point" >"$work/fs.log" 2>&1 &
+    fs_pid=$!
+    disown "$fs_pid"
+    for _ in $(seq 100); do
+        grep -qF " $mount_point " /proc/mounts && return 0
+        sleep 0.05
+    done
+    fail "the slow filesystem did not mount: $(cat "$work/fs.log")"
+}
+
+now_ms() { date +%s%3N; }
+
+# Waits at most $1 ms for the main window to go; prints how long it took.
+await_window_gone() { # bound-ms
+    local begin
+    begin=$(now_ms)
+    while has_program_window '^\+$'; do
+        [ $(($(now_ms) - begin)) -lt "$1" ] || return 1
+        sleep 0.02
+    done
+    echo $(($(now_ms) - begin))
+}
+
+# Starts the program like launch, from a shell that notes when it has ended
+# in full: its first thread alone ends long before one held in a read.
+launch_watched() {
+    rm -f "$work/ended"
+    ("$@" >"$work/app.log" 2>&1 &
+        echo $! >"$work/app.pid"
+        wait $! || true
+        touch "$work/ended") &
+    for _ in $(seq 100); do
+        [ -s "$work/app.pid" ] && break
+        sleep 0.02
+    done
+    app_pid=$(cat "$work/app.pid")
+    rm -f "$work/app.pid"
+    main_window=$(program_window '^\+$' 20) ||
+        fail "the window did not appear: $(cat "$work/app.log")"
+}
+
+# Waits at most $1 ms for the program to end; prints how long it took.
+await_program_gone() { # bound-ms
+    local begin
+    begin=$(now_ms)
+    until [ -e "$work/ended" ]; do
+        [ $(($(now_ms) - begin)) -lt "$1" ] || return 1
+        sleep 0.02
+    done
+    echo $(($(now_ms) - begin))
+}
+
+end_by() { # End | close
+    if [ "$1" = End ]; then
+        click "$end_x" "$end_y"
+    else
+        "$helper" close "$main_window"
+    fi
+}
+
+# The window must be gone within this of End or the close button.
+prompt_ms=1000
+
+# Mounts with the options after $1, plays, and ends the program by $1 half a
+# second into the first read; checks that the window went at once.
+end_during_read() { # End|close flipbook_slow_fs-options
+    local way=$1
+    shift
+    mount_slow "$@"
+    launch_watched "$program" "$mount_point"
+    click "$start_x" "$start_y"
+    # Well inside the first read, which takes a few operations of 2 s or for ever.
+    sleep 0.5
+    end_by "$way"
+    gone=$(await_window_gone "$prompt_ms") ||
+        fail "$way: the window stayed over ${prompt_ms} ms: $(cat "$work/app.log")"
+}
+
+for way in End close; do
+    echo "== every operation takes 2 s: $way during a read =="
+    end_during_read "$way" --delay-ms 2000
+    # At most the one operation under way, 2 s, and a little.
+    ended=$(await_program_gone 3000) || fail "$way: the process outlived the operation under way"
+    echo "window gone after $gone ms, process after $((gone + ended)) ms"
+    app_pid=''
+done
+
+for way in End close; do
+    echo "== a read that never returns: $way =="
+    end_during_read "$way" --stall M131.jpg
+    echo "window gone after $gone ms"
+    # The read is let go only when its filesystem goes; then the process ends.
+    unmount
+    ended=$(await_program_gone 5000) || fail "$way: the process did not end once the read was let go"
+    echo "process gone $ended ms after the filesystem"
+    app_pid=''
+done
+
+echo "== the first read of frame 2 never returns: Start plays again =="
+mount_slow --stall-once M132.jpg
+launch_watched "$program" "$mount_point"
+"$helper" watch "$main_window" 110 125 8000 >"$work/seen" &
+watcher=$!
+await_ready "$work/seen" 10
+click "$start_x" "$start_y"
+# Frame 1, then the tick of frame 2 is held for ever.
+sleep 1.5
+click "$start_x" "$start_y"
+wait "$watcher"
+seen=$(grep -vx ready "$work/seen" | tr '\n' ' ')
+echo "picture colours seen: $seen"
+frames_seen=$(grep -vx -e - -e ready "$work/seen" | sort -u | wc -l)
+[ "$frames_seen" -ge 3 ] || fail "Start did not play on past the stalled read (saw: $seen)"
+# The given-up read is still held: the window goes at once, the process
+# once the filesystem lets that read go.
+end_by End
+await_window_gone "$prompt_ms" >/dev/null || fail "End: the window stayed over ${prompt_ms} ms"
+unmount
+await_program_gone 5000 >/dev/null || fail "the process did not end once the read was let go"
+app_pid=''

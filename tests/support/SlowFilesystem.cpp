@@ -1,0 +1,173 @@
+// A read-only filesystem of the tests' own, slow on purpose, standing for a
+// network folder or a sleeping disk under the frames:
+//
+//   flipbook_slow_fs [--delay-ms N] [--stall NAME] [--stall-once NAME] FOLDER MOUNTPOINT
+//
+// It shows FOLDER's files at MOUNTPOINT. Every lookup, open and read first
+// sleeps N ms; a read of the file NAME never returns (--stall), or only the
+// first one (--stall-once). The kernel is told to cache nothing, so every read
+// of the program reaches it. It runs in the foreground until it is killed or
+// unmounted, and unmounts itself when it dies.
+#define FUSE_USE_VERSION 31
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fuse.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Settings {
+    std::string folder;
+    int delayMs = 0;
+    std::string stalled;
+    bool stallOnce = false;
+};
+
+Settings g_settings;
+std::atomic<int> g_stalledReads{0};
+
+std::string backing(const char* path)
+{
+    return g_settings.folder + path;
+}
+
+void delay()
+{
+    if (g_settings.delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_settings.delayMs));
+    }
+}
+
+void* init(fuse_conn_info*, fuse_config* config)
+{
+    config->entry_timeout = 0;
+    config->attr_timeout = 0;
+    config->negative_timeout = 0;
+    config->direct_io = 1;
+    config->kernel_cache = 0;
+    return nullptr;
+}
+
+int getattr(const char* path, struct stat* st, fuse_file_info*)
+{
+    delay();
+    return lstat(backing(path).c_str(), st) == 0 ? 0 : -errno;
+}
+
+int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+            fuse_readdir_flags)
+{
+    delay();
+    DIR* dir = opendir(backing(path).c_str());
+    if (!dir) {
+        return -errno;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        fill(buffer, entry->d_name, nullptr, 0, fuse_fill_dir_flags{});
+    }
+    closedir(dir);
+    return 0;
+}
+
+int open(const char* path, fuse_file_info* info)
+{
+    delay();
+    if ((info->flags & O_ACCMODE) != O_RDONLY) {
+        return -EROFS;
+    }
+    const int fd = ::open(backing(path).c_str(), O_RDONLY);
+    if (fd < 0) {
+        return -errno;
+    }
+    info->fh = static_cast<uint64_t>(fd);
+    info->direct_io = 1;
+    return 0;
+}
+
+int read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info)
+{
+    delay();
+    const char* name = std::strrchr(path, '/');
+    if (!g_settings.stalled.empty() && name && g_settings.stalled == name + 1 &&
+        (!g_settings.stallOnce || g_stalledReads.fetch_add(1) == 0)) {
+        // Held as a server that has gone away holds it: for ever.
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+    }
+    const ssize_t got = pread(static_cast<int>(info->fh), buffer, size, offset);
+    return got < 0 ? -errno : static_cast<int>(got);
+}
+
+int release(const char*, fuse_file_info* info)
+{
+    close(static_cast<int>(info->fh));
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: flipbook_slow_fs [--delay-ms N] [--stall NAME] "
+                         "[--stall-once NAME] FOLDER MOUNTPOINT\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::vector<std::string> places;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--delay-ms" && i + 1 < argc) {
+            g_settings.delayMs = std::stoi(argv[++i]);
+        } else if ((arg == "--stall" || arg == "--stall-once") && i + 1 < argc) {
+            g_settings.stalled = argv[++i];
+            g_settings.stallOnce = arg == "--stall-once";
+        } else if (arg.starts_with("--")) {
+            return usage();
+        } else {
+            places.push_back(arg);
+        }
+    }
+    if (places.size() != 2) {
+        return usage();
+    }
+    // FUSE works from the root folder; the backing folder must not depend on
+    // where it was started.
+    char* absolute = realpath(places[0].c_str(), nullptr);
+    if (!absolute) {
+        std::perror(places[0].c_str());
+        return 1;
+    }
+    g_settings.folder = absolute;
+    std::free(absolute);
+
+    // Only what a reader of frames needs; everything else is refused.
+    fuse_operations operations{};
+    operations.getattr = getattr;
+    operations.readdir = readdir;
+    operations.open = open;
+    operations.read = read;
+    operations.release = release;
+    // The kernel is told to cache nothing, so every read comes here.
+    operations.init = init;
+
+    std::vector<std::string> fuseArguments = {argv[0], "-f", "-o", "ro,auto_unmount", places[1]};
+    std::vector<char*> fuseArgv;
+    for (std::string& argument : fuseArguments) {
+        fuseArgv.push_back(argument.data());
+    }
+    fuseArgv.push_back(nullptr);
+    return fuse_main(static_cast<int>(fuseArguments.size()), fuseArgv.data(), &operations, nullptr);
+}
