@@ -32,13 +32,32 @@ QString widestElapsedText(const QFontMetricsF& metrics)
     return QString(3, widest) + u'.' + QString(2, widest);
 }
 
+} // namespace
+
+void installLabelFontSubstitutes()
+{
+    if (!QFont::substitutes(kLabelFace).isEmpty()) {
+        return;
+    }
+    const QString defaultSans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QFont::insertSubstitutions(kLabelFace, {QStringLiteral("IPAPGothic"),
+                                            QStringLiteral("Noto Sans CJK JP"), defaultSans});
+}
+
+void applyLabelFonts(QLabel& frameNumber, QLabel& elapsedTime, QLabel& speedLegend)
+{
+    frameNumber.setFont(labelFont(12.0, QFont::Bold));
+    elapsedTime.setFont(labelFont(14.25, QFont::Bold));
+    speedLegend.setFont(labelFont(12.0, QFont::Normal));
+}
+
 // The stopwatch's box was drawn for a face with narrower digits. IPA P
 // Gothic's are 0.63 em wide: at 19 pixels "125.50" takes 64.8, where the box
 // has 61 between its border and the indent on either side, and from "100.00"
 // on the last digit was cut. The face, its size and the box stay; the letters
 // are narrowed just enough for the widest time to fit, and not at all in a
 // face that already fits.
-void narrowToFitElapsedTimes(QLabel& label)
+void narrowElapsedTimesToFit(QLabel& label)
 {
     QFont font = label.font();
     const qreal room = label.contentsRect().width() - 2 * (label.margin() + label.indent());
@@ -58,26 +77,6 @@ void narrowToFitElapsedTimes(QLabel& label)
         font.setStretch(--stretch);
     }
     label.setFont(font);
-}
-
-} // namespace
-
-void installLabelFontSubstitutes()
-{
-    if (!QFont::substitutes(kLabelFace).isEmpty()) {
-        return;
-    }
-    const QString defaultSans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    QFont::insertSubstitutions(kLabelFace, {QStringLiteral("IPAPGothic"),
-                                            QStringLiteral("Noto Sans CJK JP"), defaultSans});
-}
-
-void applyLabelFonts(QLabel& frameNumber, QLabel& elapsedTime, QLabel& speedLegend)
-{
-    frameNumber.setFont(labelFont(12.0, QFont::Bold));
-    elapsedTime.setFont(labelFont(14.25, QFont::Bold));
-    narrowToFitElapsedTimes(elapsedTime);
-    speedLegend.setFont(labelFont(12.0, QFont::Normal));
 }
 
 } // namespace flipbook

@@ -3,6 +3,7 @@
 #include "ui/Accessibility.h"
 #include "ui/FramePictureError.h"
 #include "ui/FrameWorker.h"
+#include "ui/LabelFonts.h"
 #include "ui/PictureBox.h"
 
 #include <QEventLoop>
@@ -34,6 +35,10 @@ WidgetFrameView::~WidgetFrameView() = default;
 
 void WidgetFrameView::ShowElapsed(const std::string& text)
 {
+    if (!m_elapsedFitted) {
+        narrowElapsedTimesToFit(m_elapsedLabel);
+        m_elapsedFitted = true;
+    }
     m_elapsedLabel.setText(QString::fromStdString(text));
 }
 

@@ -77,6 +77,8 @@ private:
     Wait* m_wait = nullptr;
     std::uint64_t m_lastRead = 0;
     bool m_moreInView = false;
+    // The stopwatch's letters are fitted to its box when it first shows a time.
+    bool m_elapsedFitted = false;
 };
 
 } // namespace flipbook

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -182,6 +183,8 @@ TEST_F(Form1LayoutTest, EveryCaptionFitsInsideItsLabel)
         captions.emplace_back("Label2", QString(3, QChar(first)) + '.' + QString(2, QChar(first)));
     }
     captions.emplace_back("Label2", "125.50");
+    // The stopwatch is fitted to its box when it first shows a time.
+    child<QPushButton>(window, "Command1").click();
     for (const auto& [name, caption] : captions) {
         SCOPED_TRACE(std::string(name) + " \"" + caption.toStdString() + "\"");
         const auto& label = child<QLabel>(window, name);
