@@ -28,11 +28,13 @@ QIcon programIcon()
     // here is decoded and sent to the window system at start-up, so the build
     // puts only the small ones into the resources. Each is added with its size,
     // read from the file's header, so none is decoded before it is needed.
+    // The build draws them as PNG: naming the format spares Qt from loading
+    // every image plug-in to find out.
     QIcon icon;
     const QDir folder(QStringLiteral(":/icons"));
     for (const QString& name : folder.entryList(QDir::Files)) {
         const QString file = folder.filePath(name);
-        icon.addFile(file, QImageReader(file).size());
+        icon.addFile(file, QImageReader(file, "png").size());
     }
     return icon;
 }
