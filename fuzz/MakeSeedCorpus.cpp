@@ -4,11 +4,11 @@
 // files without their end marker), and every PNG, GIF and BMP layout of the
 // frame-file table. Each file comes after the view the fuzzer decodes it for:
 // a part off the corner, crossing block edges.
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/GifWriter.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
-#include "picture/fixtures/OtherFormatRows.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/GifWriter.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
+#include "support/pictures/OtherFormatRows.h"
 
 #include <QDir>
 #include <QFile>

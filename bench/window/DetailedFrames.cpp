@@ -1,6 +1,6 @@
 #include "DetailedFrames.h"
 
-#include "picture/fixtures/TurboJpeg.h"
+#include "support/pictures/TurboJpeg.h"
 
 #include <QDir>
 #include <QFile>

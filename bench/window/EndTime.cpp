@@ -2,7 +2,7 @@
 
 #include "DetailedFrames.h"
 #include "RecordingServices.h"
-#include "picture/fixtures/TurboJpeg.h"
+#include "support/pictures/TurboJpeg.h"
 #include "support/HeldPictureSource.h"
 #include "support/WindowProbe.h"
 #include "ui/Form1.h"

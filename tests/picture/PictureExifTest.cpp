@@ -3,9 +3,9 @@
 #include "picture/ExifOrientation.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
-#include "picture/SamePixels.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
+#include "support/SamePixels.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
 
 #include <QTransform>
 #include <functional>

@@ -2,8 +2,8 @@
 // and what comes into view later is decoded from the shown frame's own bytes.
 // Every check compares with a decode of the whole file.
 #include "picture/PictureDecoder.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/FrameFolder.h"
 #include "support/RecordingReport.h"

@@ -1,4 +1,4 @@
-#include "picture/fixtures/RewritingWriter.h"
+#include "support/pictures/RewritingWriter.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
