@@ -76,9 +76,7 @@ int main(int argc, char** argv)
     // Left 3, top 2, 9 by 7 pixels, as the fuzzer reads its first four bytes.
     const QByteArray view("\x03\x02\x09\x07", 4);
     for (const auto& [name, bytes] : files) {
-        QFile file(folder.filePath(QString::fromStdString(name)));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(view + bytes) != view.size() + bytes.size()) {
+        if (!writeFile(folder.filePath(QString::fromStdString(name)), view + bytes)) {
             std::fprintf(stderr, "cannot write %s\n", name.c_str());
             return 1;
         }

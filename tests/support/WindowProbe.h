@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -61,14 +60,6 @@ inline bool showsNoPicture(QWidget& box)
         }
     }
     return true;
-}
-
-// JPEG is lossy; a solid colour comes back within a few steps of itself.
-inline bool closeTo(QColor actual, QColor expected, int tolerance = 12)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 } // namespace flipbook::testing
