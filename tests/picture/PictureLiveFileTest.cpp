@@ -2,6 +2,7 @@
 // sees one version of the file: the new one after a rename, and never a mix
 // of two while it is being rewritten.
 #include "picture/PictureReader.h"
+#include "support/pictures/DecodePicture.h"
 #include "support/pictures/FixtureFolder.h"
 #include "support/pictures/JpegFixtures.h"
 #include "support/pictures/RewritingWriter.h"

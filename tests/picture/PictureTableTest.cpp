@@ -1,9 +1,9 @@
 // Every kind of thing that can sit at a frame's path, run through the real
 // reading path.
 #include "picture/JpegDecoder.h"
-#include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
 #include "support/SamePixels.h"
+#include "support/pictures/DecodePicture.h"
 #include "support/pictures/FixtureFolder.h"
 #include "support/pictures/FrameFileRows.h"
 #include "support/pictures/GifEncoding.h"
