@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QTimer>
 #include <QTimerEvent>
@@ -33,6 +34,19 @@ inline bool fireTimer(QTimer& timer)
     QTimerEvent event(timer.timerId());
     QCoreApplication::sendEvent(&timer, &event);
     return true;
+}
+
+// The frame the window's next tick shows, told as the user tells it: from the
+// caption of the frame it shows now, "No  N", the frames running from 1 to 4
+// and round again. A frame that failed changed neither.
+inline int nextFrame(const QWidget& window)
+{
+    bool number = false;
+    const int shown = child<QLabel>(window, "Label1").text().mid(2).trimmed().toInt(&number);
+    if (!number) {
+        throw std::runtime_error("the frame caption holds no number");
+    }
+    return shown < 4 ? shown + 1 : 1;
 }
 
 // The colour the user sees at a point of a widget, painted as the screen would.

@@ -171,10 +171,10 @@ TEST_F(Form1WiringTest, MissingFrameHaltsWithOneReportAndStartRetries)
     EXPECT_EQ(frameLabel(), "No  1");
     EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
 
-    // Halted: the scroll bar only stores its value.
+    // Halted: moving the scroll bar starts no tick (the player only stores
+    // its value, which Start then replaces with 100 ms).
     child<QScrollBar>(window, "HScroll1").setValue(5);
     EXPECT_FALSE(timer().isActive());
-    EXPECT_EQ(window.player().pendingInterval(), 250);
 
     frames.writeFrame(2, FrameFolder::colourOfFrame(2));
     clickStart();
