@@ -30,7 +30,6 @@ public:
 
     // The number of the frame the next tick shows; 0 before the first Start.
     std::int16_t frameNo() const { return m_FrameNo; }
-    std::optional<std::int16_t> pendingInterval() const { return m_PendingInterval; }
 
 private:
     std::string framePicturePath() const;

@@ -4,11 +4,11 @@
 // files without their end marker), and every PNG, GIF and BMP layout of the
 // frame-file table. Each file comes after the view the fuzzer decodes it for:
 // a part off the corner, crossing block edges.
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/GifWriter.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
-#include "picture/fixtures/OtherFormatRows.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/GifWriter.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
+#include "support/pictures/OtherFormatRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,9 +76,7 @@ int main(int argc, char** argv)
     // Left 3, top 2, 9 by 7 pixels, as the fuzzer reads its first four bytes.
     const QByteArray view("\x03\x02\x09\x07", 4);
     for (const auto& [name, bytes] : files) {
-        QFile file(folder.filePath(QString::fromStdString(name)));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(view + bytes) != view.size() + bytes.size()) {
+        if (!writeFile(folder.filePath(QString::fromStdString(name)), view + bytes)) {
             std::fprintf(stderr, "cannot write %s\n", name.c_str());
             return 1;
         }

@@ -43,11 +43,6 @@ PictureLoad wholePicture(PictureLoad load)
 
 } // namespace
 
-PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits)
-{
-    return PictureDecoder(limits).decode(bytes);
-}
-
 PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRect>& view,
                                    const std::stop_token& stop)
 {

@@ -34,10 +34,8 @@ namespace flipbook {
 // which decodes to wrong colours without another word.
 //
 // A failure is never a partly decoded picture.
-PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits = {});
-
-// Turns bytes into pictures, holding the decoder and its buffers from one
-// picture to the next.
+//
+// The decoder and its buffers are held from one picture to the next.
 class PictureDecoder {
 public:
     explicit PictureDecoder(const PictureLimits& limits = {}) : m_limits(limits) {}

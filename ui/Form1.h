@@ -38,8 +38,6 @@ public:
           FramePictureSources pictures = {}, QWidget* parent = nullptr) = delete;
     ~Form1() override;
 
-    const FramePlayer& player() const { return m_player; }
-
 protected:
     // Closing the window ends the program the way End does, with no tick after
     // it and nothing waited for.

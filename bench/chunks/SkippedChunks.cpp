@@ -7,7 +7,7 @@
 //   flipbook_skipped_chunks [megabytes (default 200)]
 
 #include "picture/PictureDecoder.h"
-#include "picture/fixtures/PngWriter.h"
+#include "support/pictures/PngWriter.h"
 
 #include <QByteArray>
 #include <chrono>

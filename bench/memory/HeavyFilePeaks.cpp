@@ -4,8 +4,8 @@
 //   peak_mb_<row> M MB, seconds_<row> S s, and peak_mb_worst, the highest.
 // An argument names another build's picture_peak_probe to measure instead,
 // an older reader's for one.
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/HeavyFiles.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/HeavyFiles.h"
 
 #include <QGuiApplication>
 #include <QProcess>

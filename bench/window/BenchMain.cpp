@@ -20,11 +20,11 @@
 #include "PrivateXServer.h"
 #include "TickCost.h"
 #include "support/OffscreenPlatform.h"
+#include "support/pictures/FixtureFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -87,20 +87,17 @@ class FrameFolders {
 public:
     FrameFolders()
     {
-        if (!m_root.isValid()) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
         for (const FrameSize& size : kFrameSizes) {
             writeDetailedFrames(of(size), size.pixels);
             printFigure(figureName("jpeg_kb", size.name),
                         double(QFileInfo(framePath(of(size), 1)).size()) / 1024.0, "kB");
         }
     }
-    QString of(const FrameSize& size) const { return m_root.filePath(sizeName(size)); }
-    QString root() const { return m_root.path(); }
+    QString of(const FrameSize& size) const { return m_root.path(sizeName(size)); }
+    QString root() const { return m_root.root(); }
 
 private:
-    QTemporaryDir m_root;
+    fixtures::FixtureFolder m_root;
 };
 
 // Returns the large frames' limit, which the frame rate is held against.
@@ -228,12 +225,9 @@ void printProcessFigures(const FrameFolders& frames)
 void printEndFigures(const FrameFolders& frames)
 {
     printFigure("end_ms_stalled", measureEndStalled(frames.of(smallSize()), kEndRounds), "ms");
-    const QTemporaryDir heavy;
-    if (!heavy.isValid()) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    writeHeavyFrames(heavy.path());
-    printFigure("end_ms_heavy", measureEndHeavy(heavy.path(), kEndRounds), "ms");
+    const fixtures::FixtureFolder heavy;
+    writeHeavyFrames(heavy.root());
+    printFigure("end_ms_heavy", measureEndHeavy(heavy.root(), kEndRounds), "ms");
 }
 
 int runGroups(QStringList groups)

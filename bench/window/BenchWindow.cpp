@@ -86,7 +86,7 @@ QRect BenchWindow::pictureView() const
 
 int BenchWindow::frameNo() const
 {
-    return m_window.player().frameNo();
+    return testing::nextFrame(m_window);
 }
 
 std::optional<BenchWindow::TickTime> BenchWindow::timeOneTick()

@@ -77,6 +77,7 @@ public:
     QRect pictureView() const;
 
     const RecordingServices& services() const { return m_services; }
+    // The frame the next tick shows, read off the window's caption.
     int frameNo() const;
 
 private:

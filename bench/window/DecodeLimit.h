@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/fixtures/TurboJpeg.h"
+#include "support/pictures/TurboJpeg.h"
 
 #include <string>
 #include <vector>

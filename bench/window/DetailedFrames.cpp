@@ -1,9 +1,9 @@
 #include "DetailedFrames.h"
 
-#include "picture/fixtures/TurboJpeg.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/JpegFixtures.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -81,13 +81,6 @@ void addGrain(QImage& image, int frame)
     }
 }
 
-QByteArray compress(const QImage& image)
-{
-    return fixtures::turboCompress(image.constBits(), image.width(), int(image.bytesPerLine()),
-                                   image.height(), fixtures::kQImageRgb32PixelFormat, TJSAMP_420,
-                                   kJpegQuality);
-}
-
 } // namespace
 
 QString framePath(const QString& folder, int frame)
@@ -104,10 +97,9 @@ void writeDetailedFrames(const QString& folder, QSize size)
         QImage image(size, QImage::Format_RGB32);
         paintScene(image, frame);
         addGrain(image, frame);
-        QFile file(framePath(folder, frame));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(compress(image)) < 0) {
-            throw std::runtime_error("cannot write " + file.fileName().toStdString());
+        const QString path = framePath(folder, frame);
+        if (!fixtures::writeFile(path, fixtures::compressJpeg(image, {.quality = kJpegQuality}))) {
+            throw std::runtime_error("cannot write " + path.toStdString());
         }
     }
 }

@@ -2,14 +2,14 @@
 
 #include "DetailedFrames.h"
 #include "RecordingServices.h"
-#include "picture/fixtures/TurboJpeg.h"
 #include "support/HeldPictureSource.h"
 #include "support/WindowProbe.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/JpegFixtures.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -96,13 +96,12 @@ void writeHeavyFrames(const QString& folder)
                             int((noise >> 12) & 255));
         }
     }
-    const QByteArray bytes = fixtures::turboCompress(
-        image.constBits(), image.width(), int(image.bytesPerLine()), image.height(),
-        fixtures::kQImageRgb32PixelFormat, TJSAMP_444, 100, TJFLAG_PROGRESSIVE);
+    const QByteArray bytes = fixtures::compressJpeg(
+        image, {.quality = 100, .sampling = fixtures::Sampling::S444, .progressive = true});
     for (int frame = 1; frame <= 4; ++frame) {
-        QFile file(framePath(folder, frame));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0) {
-            throw std::runtime_error("cannot write " + file.fileName().toStdString());
+        const QString path = framePath(folder, frame);
+        if (!fixtures::writeFile(path, bytes)) {
+            throw std::runtime_error("cannot write " + path.toStdString());
         }
     }
 }

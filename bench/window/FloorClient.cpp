@@ -13,7 +13,7 @@
 #include "BenchSettings.h"
 #include "ProcessCpu.h"
 #include "picture/FileDescriptor.h"
-#include "picture/fixtures/TurboJpeg.h"
+#include "support/pictures/TurboJpeg.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

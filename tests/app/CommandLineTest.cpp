@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "tests/app/QStringPrinting.h"
+#include "support/QStringPrinting.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "app/DisplayCheck.h"
 
-#include "tests/app/QStringPrinting.h"
+#include "support/QStringPrinting.h"
 
 #include <QTemporaryDir>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "app/FrameFolder.h"
 
-#include "tests/app/QStringPrinting.h"
+#include "support/QStringPrinting.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "app/NoDisplayMessage.h"
 
-#include "tests/app/QStringPrinting.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 

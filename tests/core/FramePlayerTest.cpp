@@ -140,10 +140,12 @@ TEST_F(FramePlayerTest, SpeedZeroHaltsAfterOneTickUntilStart)
     EXPECT_EQ(view.take(), tickCalls("00.00", 0, 3));
     EXPECT_EQ(player.frameNo(), 4);
 
-    // Halted: no tick runs, so moving the scroll bar again only stores its value.
+    // Halted: no tick runs, so moving the scroll bar again only stores its
+    // value, for the tick after it to install.
     player.SetSpeed(10);
     EXPECT_TRUE(view.calls.empty());
-    EXPECT_EQ(player.pendingInterval(), 500);
+    player.Tick();
+    EXPECT_EQ(view.take(), tickCalls("00.00", 500, 4));
 
     player.Start();
     EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
@@ -221,7 +223,9 @@ TEST_F(FramePlayerTest, SpeedOutsideTheScrollRangeOverflowsLoudly)
     EXPECT_NO_THROW(player.SetSpeed(655)); // 32750 ms still fits
     EXPECT_THROW(player.SetSpeed(656), RuntimeError);
     EXPECT_THROW(player.SetSpeed(-656), RuntimeError);
-    EXPECT_EQ(player.pendingInterval(), 32750);
+    // The period the next tick installs is still the last one that fitted.
+    player.Tick();
+    EXPECT_EQ(view.take(), tickCalls("00.00", 32750, 0));
 }
 
 // A tick before any Start is never sent by the window, but must still be harmless.

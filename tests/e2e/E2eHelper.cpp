@@ -19,6 +19,9 @@
 // is for frames that are real pictures rather than solid colours.
 
 #include "support/FramePalette.h"
+#include "support/pictures/CloseColour.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/JpegFixtures.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -37,14 +40,17 @@
 
 namespace {
 
+using flipbook::fixtures::closeTo;
+using flipbook::fixtures::solidJpeg;
+using flipbook::fixtures::writeFile;
 using flipbook::testing::kFrameColours;
 
 int writeFrames(const QString& folder)
 {
     for (int frame = 1; frame <= 4; ++frame) {
-        QImage image(200, 150, QImage::Format_RGB32);
-        image.fill(kFrameColours[static_cast<std::size_t>(frame - 1)]);
-        if (!image.save(QStringLiteral("%1/M13%2.jpg").arg(folder).arg(frame), "JPG", 95)) {
+        const QByteArray jpeg =
+            solidJpeg({200, 150}, kFrameColours[static_cast<std::size_t>(frame - 1)]);
+        if (!writeFile(QStringLiteral("%1/M13%2.jpg").arg(folder).arg(frame), jpeg)) {
             std::fprintf(stderr, "e2e_helper: cannot write frame %d\n", frame);
             return 1;
         }
@@ -55,9 +61,7 @@ int writeFrames(const QString& folder)
 QString frameOfColour(QColor colour)
 {
     for (std::size_t i = 0; i < kFrameColours.size(); ++i) {
-        const QColor& c = kFrameColours[i];
-        if (std::abs(c.red() - colour.red()) < 24 && std::abs(c.green() - colour.green()) < 24 &&
-            std::abs(c.blue() - colour.blue()) < 24) {
+        if (closeTo(colour, kFrameColours[i], 23)) {
             return QString::number(i + 1);
         }
     }

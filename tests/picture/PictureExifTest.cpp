@@ -1,11 +1,11 @@
 // Camera pictures carry the way up in their Exif data; the reader shows
 // them upright, and reads that data without trusting any offset in it.
 #include "picture/ExifOrientation.h"
-#include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
-#include "picture/SamePixels.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
+#include "support/SamePixels.h"
+#include "support/pictures/DecodePicture.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
 
 #include <QTransform>
 #include <functional>

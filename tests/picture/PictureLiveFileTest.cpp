@@ -2,9 +2,10 @@
 // sees one version of the file: the new one after a rename, and never a mix
 // of two while it is being rewritten.
 #include "picture/PictureReader.h"
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/JpegFixtures.h"
-#include "picture/fixtures/RewritingWriter.h"
+#include "support/pictures/DecodePicture.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/JpegFixtures.h"
+#include "support/pictures/RewritingWriter.h"
 
 #include <QFile>
 #include <cstdio>

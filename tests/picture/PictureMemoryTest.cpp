@@ -1,8 +1,8 @@
 // Files small or legal that a careless reader takes past 1 GB of memory:
 // each is read in a process of its own, whose peak of resident memory is
 // checked along with the verdict.
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/HeavyFiles.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/HeavyFiles.h"
 
 #include <QProcess>
 #include <QRegularExpression>

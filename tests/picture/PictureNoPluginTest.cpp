@@ -2,11 +2,11 @@
 // path: their readers hand back pixels they never wrote. A plug-in, once
 // loaded, stays mapped into the process, which is what this checks.
 #include "picture/PictureReader.h"
-#include "picture/fixtures/BmpWriter.h"
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/FrameFileRows.h"
-#include "picture/fixtures/GifEncoding.h"
-#include "picture/fixtures/PngWriter.h"
+#include "support/pictures/BmpWriter.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/FrameFileRows.h"
+#include "support/pictures/GifEncoding.h"
+#include "support/pictures/PngWriter.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,9 +2,9 @@
 // only when no one else still holds that picture: the one on screen must stay
 // whole until the next one has fully decoded, and after a failed load too.
 #include "picture/PictureReader.h"
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // a whole decode would judge it.
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/FrameFileRows.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/FrameFileRows.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,12 +3,12 @@
 // change.
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
-#include "picture/fixtures/BmpWriter.h"
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/FrameFileRows.h"
-#include "picture/fixtures/GifWriter.h"
-#include "picture/fixtures/JpegFixtures.h"
-#include "picture/fixtures/PngWriter.h"
+#include "support/pictures/BmpWriter.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/FrameFileRows.h"
+#include "support/pictures/GifWriter.h"
+#include "support/pictures/JpegFixtures.h"
+#include "support/pictures/PngWriter.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // Every kind of thing that can sit at a frame's path, run through the real
 // reading path.
 #include "picture/JpegDecoder.h"
-#include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
-#include "picture/SamePixels.h"
-#include "picture/fixtures/FixtureFolder.h"
-#include "picture/fixtures/FrameFileRows.h"
-#include "picture/fixtures/GifEncoding.h"
-#include "picture/fixtures/GifWriter.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
+#include "support/SamePixels.h"
+#include "support/pictures/DecodePicture.h"
+#include "support/pictures/FixtureFolder.h"
+#include "support/pictures/FrameFileRows.h"
+#include "support/pictures/GifEncoding.h"
+#include "support/pictures/GifWriter.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
 
 #include <QDir>
 #include <QFile>

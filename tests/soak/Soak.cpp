@@ -30,6 +30,7 @@ namespace {
 
 using flipbook::testing::child;
 using flipbook::testing::fireTimer;
+using flipbook::testing::nextFrame;
 
 constexpr int kTicksBetweenFailures = 1000;
 // Qt opens its event-loop descriptors and loads its plugins on first use, so
@@ -143,7 +144,7 @@ int main(int argc, char* argv[])
     for (int tick = 1; tick <= options.ticks; ++tick) {
         // Every so often the frame this tick would show goes missing for it.
         const bool failing = tick % kTicksBetweenFailures == 0;
-        const QString frame = failing ? frames.framePath(window.player().frameNo()) : QString();
+        const QString frame = failing ? frames.framePath(nextFrame(window)) : QString();
         if (failing) {
             QFile::rename(frame, frame + ".away");
         }

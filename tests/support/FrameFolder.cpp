@@ -1,31 +1,29 @@
 #include "support/FrameFolder.h"
 
 #include "support/FramePalette.h"
+#include "support/pictures/JpegFixtures.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <stdexcept>
 
 namespace flipbook::testing {
 
-FrameFolder::FrameFolder() : m_root(QDir::tempPath() + QStringLiteral("/flipbook ui XXXXXX"))
+FrameFolder::FrameFolder()
 {
-    if (!m_root.isValid() || !QDir(m_root.path()).mkdir(QStringLiteral("GCL"))) {
+    if (!QDir(m_files.root()).mkdir(QStringLiteral("GCL"))) {
         throw std::runtime_error("cannot make a temporary frame folder");
     }
 }
 
 QString FrameFolder::framePath(int frame) const
 {
-    return QStringLiteral("%1/GCL/M13%2.jpg").arg(m_root.path()).arg(frame);
+    return m_files.path(QStringLiteral("GCL/M13%1.jpg").arg(frame));
 }
 
 void FrameFolder::writeFrame(int frame, QColor colour, QSize size) const
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    if (!image.save(framePath(frame), "JPG", 95)) {
+    if (!fixtures::writeFile(framePath(frame), fixtures::solidJpeg(size, colour))) {
         throw std::runtime_error("cannot write a test frame");
     }
 }

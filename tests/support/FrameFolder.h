@@ -1,9 +1,11 @@
 #pragma once
 
+#include "support/pictures/FixtureFolder.h"
+
+#include <QByteArray>
 #include <QColor>
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
 
 namespace flipbook::testing {
 
@@ -13,7 +15,7 @@ class FrameFolder {
 public:
     FrameFolder();
 
-    QString folder() const { return m_root.path(); }
+    QString folder() const { return m_files.root(); }
     QString framePath(int frame) const;
 
     // Writes frame as a JPEG of one colour, so a test can tell frames apart
@@ -21,11 +23,16 @@ public:
     void writeFrame(int frame, QColor colour, QSize size = {40, 30}) const;
     void writeAllFrames(QSize size = {40, 30}) const;
     void removeFrame(int frame) const;
+    // Writes bytes to a file of that name in the folder and returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        return m_files.write(name, bytes);
+    }
 
     static QColor colourOfFrame(int frame);
 
 private:
-    QTemporaryDir m_root;
+    fixtures::FixtureFolder m_files;
 };
 
 } // namespace flipbook::testing

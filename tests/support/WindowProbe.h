@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +36,19 @@ inline bool fireTimer(QTimer& timer)
     return true;
 }
 
+// The frame the window's next tick shows, told as the user tells it: from the
+// caption of the frame it shows now, "No  N", the frames running from 1 to 4
+// and round again. A frame that failed changed neither.
+inline int nextFrame(const QWidget& window)
+{
+    bool number = false;
+    const int shown = child<QLabel>(window, "Label1").text().mid(2).trimmed().toInt(&number);
+    if (!number) {
+        throw std::runtime_error("the frame caption holds no number");
+    }
+    return shown < 4 ? shown + 1 : 1;
+}
+
 // The colour the user sees at a point of a widget, painted as the screen would.
 inline QColor colourAt(QWidget& widget, QPoint point)
 {
@@ -61,14 +74,6 @@ inline bool showsNoPicture(QWidget& box)
         }
     }
     return true;
-}
-
-// JPEG is lossy; a solid colour comes back within a few steps of itself.
-inline bool closeTo(QColor actual, QColor expected, int tolerance = 12)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 } // namespace flipbook::testing

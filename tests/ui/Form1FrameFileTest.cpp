@@ -4,7 +4,7 @@
 // keeping frame 1. The reader's own tests take every row; the window does
 // the same with every picture and every reason, so one row for each thing
 // it does differently and for each wording of a reason is enough here.
-#include "picture/fixtures/FrameFileRows.h"
+#include "support/pictures/FrameFileRows.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"

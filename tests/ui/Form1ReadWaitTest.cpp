@@ -5,6 +5,7 @@
 #include "support/HeldPictureSource.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"
+#include "support/pictures/CloseColour.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -154,7 +155,7 @@ TEST_F(Form1ReadWaitTest, StartDuringAStalledReadRestartsAtFrameOne)
 
     EXPECT_EQ(reads->begun(), 3);
     EXPECT_EQ(frameLabel(), "No  1");
-    EXPECT_TRUE(testing::closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(fixtures::closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
     EXPECT_TRUE(timer().isActive());
     EXPECT_EQ(timer().interval(), 100);
     EXPECT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();

@@ -1,13 +1,13 @@
 // Frames larger than the window: only the part in view is decoded on a tick,
 // and what comes into view later is decoded from the shown frame's own bytes.
 // Every check compares with a decode of the whole file.
-#include "picture/PictureDecoder.h"
-#include "picture/fixtures/JpegEdits.h"
-#include "picture/fixtures/JpegFixtures.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"
+#include "support/pictures/DecodePicture.h"
+#include "support/pictures/JpegEdits.h"
+#include "support/pictures/JpegFixtures.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 

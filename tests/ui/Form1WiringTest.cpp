@@ -1,8 +1,10 @@
-#include "picture/fixtures/RewritingWriter.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"
+#include "support/pictures/CloseColour.h"
+#include "support/pictures/JpegFixtures.h"
+#include "support/pictures/RewritingWriter.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -27,8 +29,8 @@
 namespace flipbook {
 namespace {
 
+using fixtures::closeTo;
 using testing::child;
-using testing::closeTo;
 using testing::fireTimer;
 using testing::FrameFolder;
 
@@ -169,10 +171,10 @@ TEST_F(Form1WiringTest, MissingFrameHaltsWithOneReportAndStartRetries)
     EXPECT_EQ(frameLabel(), "No  1");
     EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
 
-    // Halted: the scroll bar only stores its value.
+    // Halted: moving the scroll bar starts no tick (the player only stores
+    // its value, which Start then replaces with 100 ms).
     child<QScrollBar>(window, "HScroll1").setValue(5);
     EXPECT_FALSE(timer().isActive());
-    EXPECT_EQ(window.player().pendingInterval(), 250);
 
     frames.writeFrame(2, FrameFolder::colourOfFrame(2));
     clickStart();
@@ -263,10 +265,7 @@ TEST_F(Form1WiringTest, FrameReplacedByRenameBetweenTicksShowsTheNewOne)
     frames.writeAllFrames();
     clickStart();
     const QColor replacement(250, 130, 200);
-    const QString staged = frames.folder() + "/staged.jpg";
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(replacement);
-    ASSERT_TRUE(picture.save(staged, "JPG", 95));
+    const QString staged = frames.write("staged.jpg", fixtures::solidJpeg({40, 30}, replacement));
     ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(),
                           QFile::encodeName(frames.framePath(2)).constData()),
               0);

@@ -1,6 +1,7 @@
 #include "ui/SpeedScrollBar.h"
 
 #include "support/FakeRuntimeServices.h"
+#include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"
 #include "ui/Form1.h"
@@ -8,13 +9,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
-#include <optional>
+#include <stdexcept>
 
 namespace flipbook {
 namespace {
@@ -23,9 +26,24 @@ namespace {
 // change, and that the player hears of it then and only then.
 class SpeedScrollBarTest : public ::testing::Test {
 protected:
-    SpeedScrollBarTest() { window.show(); }
+    SpeedScrollBarTest()
+    {
+        frames.writeAllFrames();
+        services.folder = frames.folder().toStdString();
+        window.show();
+    }
 
-    std::optional<std::int16_t> storedPeriod() const { return window.player().pendingInterval(); }
+    void clickStart() { testing::child<QPushButton>(window, "Command1").click(); }
+
+    // The period the player stored, as the window's next tick puts it on the
+    // frame timer; 0 once that tick has halted the timer.
+    int periodTheNextTickInstalls()
+    {
+        if (!testing::fireTimer(timer)) {
+            throw std::runtime_error("the frame timer is not running");
+        }
+        return timer.isActive() ? timer.interval() : 0;
+    }
 
     QRect part(QStyle::SubControl control)
     {
@@ -48,10 +66,12 @@ protected:
         QApplication::sendEvent(&bar, &event);
     }
 
+    testing::FrameFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport errors;
     Form1 window{services, &errors};
     SpeedScrollBar& bar = testing::child<SpeedScrollBar>(window, "HScroll1");
+    QTimer& timer = testing::child<QTimer>(window, "Timer1");
     QSignalSpy reports{&bar, &QScrollBar::valueChanged};
 };
 
@@ -73,12 +93,14 @@ TEST_F(SpeedScrollBarTest, KeysMoveTowardsTheEndTheyNameAndReportOnce)
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case from a running timer, since Home's period 0 halts it.
+        clickStart();
         bar.setValue(20);
         reports.clear();
         QTest::keyClick(&bar, c.key);
         EXPECT_EQ(bar.value(), c.value);
         EXPECT_EQ(reports.count(), 1);
-        EXPECT_EQ(storedPeriod(), c.value * 50);
+        EXPECT_EQ(periodTheNextTickInstalls(), c.value * 50);
     }
 }
 
@@ -116,6 +138,7 @@ TEST_F(SpeedScrollBarTest, ArrowAndTroughClicksReportTheirNewValue)
 // A dragged thumb changes nothing until it is let go, then reports once.
 TEST_F(SpeedScrollBarTest, DraggedThumbReportsOnceOnRelease)
 {
+    clickStart();
     const QPoint grab = part(QStyle::SC_ScrollBarSlider).center();
     const QPoint far = grab + QPoint(30, 0);
     sendMouse(QEvent::MouseButtonPress, grab, Qt::LeftButton);
@@ -123,13 +146,13 @@ TEST_F(SpeedScrollBarTest, DraggedThumbReportsOnceOnRelease)
     sendMouse(QEvent::MouseMove, far, Qt::LeftButton);
     EXPECT_EQ(reports.count(), 0);
     EXPECT_EQ(bar.value(), 20);
-    EXPECT_FALSE(storedPeriod().has_value()) << "the player heard of the drag before release";
+    EXPECT_EQ(periodTheNextTickInstalls(), 100) << "the player heard of the drag before release";
 
     sendMouse(QEvent::MouseButtonRelease, far, Qt::NoButton);
     ASSERT_EQ(reports.count(), 1);
     EXPECT_GT(bar.value(), 20);
     EXPECT_EQ(reports.at(0).at(0).toInt(), bar.value());
-    EXPECT_EQ(storedPeriod(), bar.value() * 50);
+    EXPECT_EQ(periodTheNextTickInstalls(), bar.value() * 50);
 }
 
 // The bar's number alone means nothing to a listener: its description says

@@ -1,4 +1,4 @@
-#include "picture/SamePixels.h"
+#include "support/SamePixels.h"
 
 #include <QString>
 
