@@ -14,13 +14,14 @@ public:
         return m_reader.read(path, view, std::move(stop));
     }
 
-    PictureLoad decodeMore(const QByteArray& bytes, const QRect& view) override
+    PictureLoad decodeMore(const QByteArray& bytes, const QRect& view,
+                           std::stop_token stop) override
     {
         // Most frames fit the window and never need it: made on first use.
         if (!m_more) {
             m_more.emplace();
         }
-        return m_more->decode(bytes, view);
+        return m_more->decode(bytes, view, stop);
     }
 
     void recycle(PictureLoad shown) override { m_reader.recycle(std::move(shown)); }

@@ -23,8 +23,10 @@ public:
     virtual PictureLoad read(const QString& path, const std::optional<QRect>& view,
                              std::stop_token stop) = 0;
     // More of a frame already shown, decoded from its kept bytes for a view
-    // that has grown; the file on disk may hold another picture by now.
-    virtual PictureLoad decodeMore(const QByteArray& bytes, const QRect& view) = 0;
+    // that has grown; the file on disk may hold another picture by now. Stops,
+    // as a read does, once stop is asked for.
+    virtual PictureLoad decodeMore(const QByteArray& bytes, const QRect& view,
+                                   std::stop_token stop) = 0;
     // See PictureReader::recycle.
     virtual void recycle(PictureLoad shown) = 0;
 };

@@ -89,11 +89,12 @@ void WidgetFrameView::ShowFramePicture(const std::string& path)
     // Until the frame arrives every event of the window runs here as usual:
     // painting and exposing, resizing (whose decode queues behind this read),
     // the report's buttons, and the four handled events, which the window
-    // keeps from overlapping the player's operation under way: the frame
+    // keeps from overlapping the player's operation under way. The frame
     // timer's event is dropped (one tick follows this one at once), a speed
-    // change is held until this tick is over, and Start and End give this read up (abandonRead),
-    // End also ending the event loops. Nothing else waits on this loop, since the player runs one
-    // operation at a time and no dialog is modal.
+    // change is held until this tick is over, and Start and End give this
+    // read up (abandonRead), End also ending the event loops. Nothing else
+    // waits on this loop, since the player runs one operation at a time and no
+    // dialog is modal.
     if (!wait.arrived && !wait.abandoned) {
         wait.loop.exec();
     }
@@ -147,8 +148,10 @@ void WidgetFrameView::decodeWhatComesIntoView()
     m_moreInView = true;
     const std::uint64_t frame = missing->frame;
     worker().submit(
-        [bytes = std::move(missing->bytes), view = missing->view](
-            FramePictureSource& source, std::stop_token) { return source.decodeMore(bytes, view); },
+        [bytes = std::move(missing->bytes), view = missing->view](FramePictureSource& source,
+                                                                  std::stop_token stop) {
+            return source.decodeMore(bytes, view, std::move(stop));
+        },
         [this, frame, view = missing->view](PictureLoad more) {
             m_moreInView = false;
             const bool decoded = more.succeeded();

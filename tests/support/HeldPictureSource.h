@@ -142,9 +142,10 @@ public:
         }
         return m_disk->read(path, view, std::move(stop));
     }
-    PictureLoad decodeMore(const QByteArray& bytes, const QRect& view) override
+    PictureLoad decodeMore(const QByteArray& bytes, const QRect& view,
+                           std::stop_token stop) override
     {
-        return m_disk->decodeMore(bytes, view);
+        return m_disk->decodeMore(bytes, view, std::move(stop));
     }
     void recycle(PictureLoad shown) override { m_disk->recycle(std::move(shown)); }
 
