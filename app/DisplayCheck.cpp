@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace flipbook {
@@ -30,7 +31,7 @@ bool isWayland(const QString& platform)
 // program's global symbol scope ahead of Qt and slow every symbol lookup at
 // start-up. It is left loaded, as Qt's X11 platform loads the same library
 // next and would otherwise load it again.
-bool x11DisplayOpens(const DisplaySetting& setting)
+bool x11DisplayOpens(const DisplaySetting& setting, HeldDisplay* keep)
 {
     void* const library = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
@@ -47,7 +48,11 @@ bool x11DisplayOpens(const DisplaySetting& setting)
     const QByteArray name = QFile::encodeName(setting.x11Display);
     xcb_connection_t* const connection = connect(name.constData(), nullptr);
     const bool opened = hasError(connection) == 0;
-    disconnect(connection);
+    if (opened && keep != nullptr) {
+        keep->hold([disconnect, connection] { disconnect(connection); });
+    } else {
+        disconnect(connection);
+    }
     return opened;
 }
 
@@ -119,10 +124,25 @@ std::optional<QString> displayProblem(const DisplaySetting& setting, const Displ
     return noDisplayMessage(setting);
 }
 
-bool displayOpens(const QString& platform, const DisplaySetting& setting)
+HeldDisplay::~HeldDisplay()
+{
+    if (m_close) {
+        m_close();
+    }
+}
+
+void HeldDisplay::hold(std::function<void()> close)
+{
+    if (m_close) {
+        m_close();
+    }
+    m_close = std::move(close);
+}
+
+bool displayOpens(const QString& platform, const DisplaySetting& setting, HeldDisplay* keep)
 {
     if (isX11(platform)) {
-        return x11DisplayOpens(setting);
+        return x11DisplayOpens(setting, keep);
     }
     if (isWayland(platform)) {
         return waylandDisplayOpens(setting);

@@ -24,9 +24,27 @@ using DisplayOpens = std::function<bool(const QString& platform)>;
 // if that fails.
 std::optional<QString> displayProblem(const DisplaySetting& setting, const DisplayOpens& opens);
 
+// A connection the display check made, held open until Qt has made its own:
+// an X server whose last client leaves starts afresh, and a client that
+// connects meanwhile may be turned away. Closed when this goes.
+class HeldDisplay {
+public:
+    HeldDisplay() = default;
+    ~HeldDisplay();
+    HeldDisplay(const HeldDisplay&) = delete;
+    HeldDisplay& operator=(const HeldDisplay&) = delete;
+
+    void hold(std::function<void()> close);
+
+private:
+    std::function<void()> m_close;
+};
+
 // Whether the display a platform would use answers, asked of the display
-// itself: a connection made and closed again at once.
-bool displayOpens(const QString& platform, const DisplaySetting& setting);
+// itself: a connection made and closed again at once, or, with keep, closed
+// only when keep goes.
+bool displayOpens(const QString& platform, const DisplaySetting& setting,
+                  HeldDisplay* keep = nullptr);
 
 // The line to print when the screen has too few bits per pixel for the
 // window's pictures and labels to show; nothing when it has enough.

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -73,9 +74,11 @@ int main(int argc, char* argv[])
     // Qt aborts where it finds no display, with a hint to reinstall; the
     // displays it would try are asked first, so the user learns which.
     const flipbook::DisplaySetting setting = displaySetting(commandLine);
-    const auto noDisplay = flipbook::displayProblem(setting, [&setting](const QString& platform) {
-        return flipbook::displayOpens(platform, setting);
-    });
+    auto checkedDisplay = std::make_unique<flipbook::HeldDisplay>();
+    const auto noDisplay =
+        flipbook::displayProblem(setting, [&setting, &checkedDisplay](const QString& platform) {
+            return flipbook::displayOpens(platform, setting, checkedDisplay.get());
+        });
     if (noDisplay) {
         printLine(*noDisplay);
         return 1;
@@ -86,6 +89,8 @@ int main(int argc, char* argv[])
     std::vector<char*> qtArgv(argv, argv + qtArgc);
     qtArgv.push_back(nullptr);
     const QApplication app(qtArgc, qtArgv.data());
+    // Qt has its own connection now; the check's may go.
+    checkedDisplay.reset();
     const QScreen* const screen = QGuiApplication::primaryScreen();
     if (const auto shallow = flipbook::shallowScreenProblem(screen ? screen->depth() : 0)) {
         printLine(*shallow);

@@ -27,11 +27,9 @@ end_x=516 end_y=264
 
 # Xvfb picks a free display itself and writes its number to the descriptor,
 # so tests run side by side without fighting over a display number. The screen
-# is $xvfb_screen when the caller sets it. Without -noreset the server starts
-# afresh whenever its last client leaves, as the program's display check does
-# before Qt connects, and a client connecting meanwhile may be turned away.
+# is $xvfb_screen when the caller sets it.
 start_private_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-800x600x24}" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-800x600x24}" -nolisten tcp \
         3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
