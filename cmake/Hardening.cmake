@@ -8,8 +8,14 @@ if(FLIPBOOK_HARDENING AND NOT FLIPBOOK_FUZZ)
     include(CheckPIESupported)
     check_pie_supported()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-    add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection
+    add_compile_options(-fstack-protector-strong -fstack-clash-protection
                         -Wformat -Werror=format-security)
+    # Control-flow protection exists on x86 only; elsewhere the compiler refuses it.
+    include(CheckCXXCompilerFlag)
+    check_cxx_compiler_flag(-fcf-protection FLIPBOOK_HAS_CF_PROTECTION)
+    if(FLIPBOOK_HAS_CF_PROTECTION)
+        add_compile_options(-fcf-protection)
+    endif()
     if(NOT FLIPBOOK_SANITIZE)
         add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
     endif()

@@ -16,6 +16,11 @@ program=$1
 helper=$2
 slow_fs=$3
 
+if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
+    echo "no FUSE on this machine (/dev/fuse and fusermount3): skipped"
+    exit 77
+fi
+
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
 
