@@ -58,6 +58,15 @@ mount_slow() { # flipbook_slow_fs options
 
 now_ms() { date +%s%3N; }
 
+# Waits at most 10 s for the filesystem to note an operation matching $1.
+await_operation() { # grep-pattern
+    for _ in $(seq 500); do
+        grep -q -- "$1" "$work/fs.log" && return 0
+        sleep 0.02
+    done
+    fail "the filesystem saw no operation matching '$1': $(cat "$work/fs.log")"
+}
+
 # Waits at most $1 ms for the main window to go; prints how long it took.
 await_window_gone() { # bound-ms
     local begin
@@ -117,8 +126,8 @@ end_during_read() { # End|close flipbook_slow_fs-options
     mount_slow "$@"
     launch_watched "$program" "$mount_point"
     click "$start_x" "$start_y"
-    # Well inside the first read, which takes a few operations of 2 s or for ever.
-    sleep 0.5
+    # Inside the first read, which takes a few operations of 2 s or for ever.
+    await_operation ' /M131\.jpg$'
     end_by "$way"
     gone=$(await_window_gone "$prompt_ms") ||
         fail "$way: the window stayed over ${prompt_ms} ms: $(cat "$work/app.log")"
@@ -152,7 +161,7 @@ watcher=$!
 await_ready "$work/seen" 10
 click "$start_x" "$start_y"
 # Frame 1, then the tick of frame 2 is held for ever.
-sleep 1.5
+await_operation '^read /M132\.jpg$'
 click "$start_x" "$start_y"
 wait "$watcher"
 seen=$(grep -vx ready "$work/seen" | tr '\n' ' ')

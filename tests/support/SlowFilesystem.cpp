@@ -41,6 +41,14 @@ std::string backing(const char* path)
     return g_settings.folder + path;
 }
 
+// Each operation is written down as it begins, so a test can tell that a
+// read is under way before it acts on it.
+void note(const char* operation, const char* path)
+{
+    std::fprintf(stderr, "%s %s\n", operation, path);
+    std::fflush(stderr);
+}
+
 void delay()
 {
     if (g_settings.delayMs > 0) {
@@ -60,6 +68,7 @@ void* init(fuse_conn_info*, fuse_config* config)
 
 int getattr(const char* path, struct stat* st, fuse_file_info*)
 {
+    note("getattr", path);
     delay();
     return lstat(backing(path).c_str(), st) == 0 ? 0 : -errno;
 }
@@ -81,6 +90,7 @@ int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 
 int open(const char* path, fuse_file_info* info)
 {
+    note("open", path);
     delay();
     if ((info->flags & O_ACCMODE) != O_RDONLY) {
         return -EROFS;
@@ -96,6 +106,7 @@ int open(const char* path, fuse_file_info* info)
 
 int read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info)
 {
+    note("read", path);
     delay();
     const char* name = std::strrchr(path, '/');
     if (!g_settings.stalled.empty() && name && g_settings.stalled == name + 1 &&
