@@ -392,8 +392,8 @@ struct RowSink {
     int bandRows = 0;
     // Given the first row of the band (counted from the region's top) and
     // how many it holds; called between the library's calls, never inside.
-    void (*bandFull)(void* context, int firstRow, int rows) = nullptr;
-    void* context = nullptr;
+    void (*bandFull)(const void* context, int firstRow, int rows) = nullptr;
+    const void* context = nullptr;
 
     std::uint8_t* row(int regionRow) const
     {
@@ -805,7 +805,7 @@ struct TurnedBands {
     std::optional<std::uint8_t> prefillByte;
 };
 
-void turnBand(void* context, int firstRow, int rows)
+void turnBand(const void* context, int firstRow, int rows)
 {
     const auto& bands = *static_cast<const TurnedBands*>(context);
     if (bands.cmyk) {
@@ -864,9 +864,9 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
     const bool cmyk = header.pixels == JpegPixels::Cmyk32;
     const TurnedBands bands{&m_band,         &picture,           storedPart.size(), orientation,
                             cmyk && !direct, header.adobeMarker, limits.prefill};
-    const RowSink sink = direct ? RowSink{picture.bits(), picture.bytesPerLine()}
-                                : RowSink{m_band.bits(), m_band.bytesPerLine(), kBandRows, turnBand,
-                                          const_cast<TurnedBands*>(&bands)};
+    const RowSink sink =
+        direct ? RowSink{picture.bits(), picture.bytesPerLine()}
+               : RowSink{m_band.bits(), m_band.bytesPerLine(), kBandRows, turnBand, &bands};
     const JpegRegion region{storedPart.x(), storedPart.y(), storedPart.width(),
                             storedPart.height()};
     const JpegStop stopped = jpeg.decodeInto(region, sink);
