@@ -45,6 +45,11 @@ QString pictureDescription(const QString& frameCaption)
     return isNumber ? QStringLiteral("Frame %1").arg(frame) : QStringLiteral("No frame yet");
 }
 
+QString frameBeingReadDescription(const QString& frameCaption)
+{
+    return pictureDescription(frameCaption) + QStringLiteral("; the next frame is being read");
+}
+
 QString speedDescription(int value)
 {
     if (value <= 0) {

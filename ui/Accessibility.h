@@ -17,6 +17,10 @@ void installAccessibleRoles();
 // names the frame shown: "Frame 2" for "No  2", "No frame yet" for "No".
 QString pictureDescription(const QString& frameCaption);
 
+// What the picture box shows while the next frame is late: the frame still
+// shown, and that the next one is being read.
+QString frameBeingReadDescription(const QString& frameCaption);
+
 // What a value of the speed bar does: "1000 ms between frames" at 20, and
 // at 0 that the loop stops after the next frame.
 QString speedDescription(int value);

@@ -41,6 +41,7 @@ protected:
     void clickStart()
     {
         QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(window);
     }
     QString frameLabel() { return child<QLabel>(window, "Label1").text(); }
     QString stopwatchLabel() { return child<QLabel>(window, "Label2").text(); }
@@ -218,6 +219,7 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
         testing::RecordingReport ownReport;
         Form1 own(ownServices, &ownReport);
         QTest::mouseClick(&child<QPushButton>(own, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(own);
 
         ASSERT_EQ(ownReport.reports.size(), 1u);
         const QString details = ownReport.reports[0].details();
@@ -362,6 +364,7 @@ TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
     };
 
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
@@ -372,11 +375,13 @@ TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
 
     const QPointer<QMessageBox> first = box;
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     EXPECT_TRUE(first.isNull() || !first->isVisible()) << "Start left the old report up";
     EXPECT_EQ(openBoxes(), 1) << "the second failure must bring one report";
 
     frames.writeAllFrames();
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     EXPECT_EQ(openBoxes(), 0) << "Start must take the report away";
     EXPECT_EQ(child<QLabel>(window, "Label1").text(), "No  1");
 }
@@ -398,6 +403,7 @@ TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
         Form1 window(services);
         window.show();
         QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(window);
         auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->isVisible());

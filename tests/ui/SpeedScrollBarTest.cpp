@@ -33,7 +33,11 @@ protected:
         window.show();
     }
 
-    void clickStart() { testing::child<QPushButton>(window, "Command1").click(); }
+    void clickStart()
+    {
+        testing::child<QPushButton>(window, "Command1").click();
+        testing::awaitFrame(window);
+    }
 
     // The period the player stored, as the window's next tick puts it on the
     // frame timer; 0 once that tick has halted the timer.
