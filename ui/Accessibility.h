@@ -25,4 +25,10 @@ QString frameBeingReadDescription(const QString& frameCaption);
 // at 0 that the loop stops after the next frame.
 QString speedDescription(int value);
 
+// What the speed bar tells once the loop runs: the pause the loop keeps now
+// (paceMs, 0 when halted), and the bar's own setting where that differs,
+// which takes effect with the next frame if the bar has been moved since the
+// pace was set, and otherwise (Start plays at its own pace) once it is moved.
+QString paceDescription(int paceMs, int value, bool movedSincePace);
+
 } // namespace flipbook

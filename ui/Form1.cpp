@@ -66,8 +66,8 @@ Form1::Form1(const RuntimeServices& services, ErrorReport* report, FramePictureS
              QWidget* parent)
     : QWidget(parent), ui(buildControls(*this)), Timer1(new QTimer(this)),
       m_ownReport(messageBoxUnless(report, this)), m_report(report ? *report : *m_ownReport),
-      m_view(std::make_unique<WidgetFrameView>(*ui->Label2, *Timer1, *ui->Picture1, *ui->Label1,
-                                               m_report, std::move(pictures))),
+      m_view(std::make_unique<WidgetFrameView>(*ui->Label2, *Timer1, *ui->HScroll1, *ui->Picture1,
+                                               *ui->Label1, m_report, std::move(pictures))),
       m_player(*m_view, services)
 {
     setWindowIcon(programIcon());
@@ -81,7 +81,13 @@ Form1::Form1(const RuntimeServices& services, ErrorReport* report, FramePictureS
     connect(ui->HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1_Change);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     // Desktop programs end on their Quit key; this one as End does.
-    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    // Some platforms' themes (Qt's offscreen one, Windows-like schemes) bind
+    // no Quit key; Ctrl+Q is then the desktop's usual. From the report's
+    // window too, which is the program's as much.
+    const QKeySequence themeQuit(QKeySequence::Quit);
+    auto* quit =
+        new QShortcut(themeQuit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : themeQuit, this);
+    quit->setContext(Qt::ApplicationShortcut);
     connect(quit, &QShortcut::activated, this, &Form1::endProgram);
 }
 

@@ -5,19 +5,21 @@
 #include "ui/HaltReport.h"
 #include "ui/LabelFonts.h"
 #include "ui/PictureBox.h"
+#include "ui/SpeedScrollBar.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace flipbook {
 
-WidgetFrameView::WidgetFrameView(QLabel& elapsedLabel, QTimer& frameTimer, PictureBox& pictureBox,
-                                 QLabel& captionLabel, ErrorReport& report,
+WidgetFrameView::WidgetFrameView(QLabel& elapsedLabel, QTimer& frameTimer, SpeedScrollBar& speedBar,
+                                 PictureBox& pictureBox, QLabel& captionLabel, ErrorReport& report,
                                  FramePictureSources sources)
-    : m_elapsedLabel(elapsedLabel), m_frameTimer(frameTimer), m_pictureBox(pictureBox),
-      m_captionLabel(captionLabel), m_report(report),
+    : m_elapsedLabel(elapsedLabel), m_frameTimer(frameTimer), m_speedBar(speedBar),
+      m_pictureBox(pictureBox), m_captionLabel(captionLabel), m_report(report),
       m_lateFrameTimer(std::make_unique<QTimer>(&pictureBox)), m_workers(std::move(sources))
 {
     m_pictureBox.setAccessibleDescription(pictureDescription(m_captionLabel.text()));
@@ -40,6 +42,7 @@ void WidgetFrameView::ShowElapsed(const std::string& text)
 
 void WidgetFrameView::SetTimerInterval(std::int32_t milliseconds)
 {
+    m_speedBar.showLoopPace(std::max(milliseconds, 0));
     // A Qt timer at period 0 would fire on every pass of the event loop; here
     // 0 means silence.
     if (milliseconds <= 0) {

@@ -18,6 +18,7 @@ namespace flipbook {
 
 class ErrorReport;
 class PictureBox;
+class SpeedScrollBar;
 
 // The frame player's view on the window's controls: two labels, the frame
 // timer, the picture box and the report. A frame is read and decoded on a
@@ -30,8 +31,9 @@ public:
     // reading; later than a frame at the slowest pace would be.
     static constexpr std::chrono::milliseconds kLateFrame{1000};
 
-    WidgetFrameView(QLabel& elapsedLabel, QTimer& frameTimer, PictureBox& pictureBox,
-                    QLabel& captionLabel, ErrorReport& report, FramePictureSources sources);
+    WidgetFrameView(QLabel& elapsedLabel, QTimer& frameTimer, SpeedScrollBar& speedBar,
+                    PictureBox& pictureBox, QLabel& captionLabel, ErrorReport& report,
+                    FramePictureSources sources);
     ~WidgetFrameView() override;
     WidgetFrameView(const WidgetFrameView&) = delete;
     WidgetFrameView& operator=(const WidgetFrameView&) = delete;
@@ -61,6 +63,7 @@ private:
 
     QLabel& m_elapsedLabel;
     QTimer& m_frameTimer;
+    SpeedScrollBar& m_speedBar;
     PictureBox& m_pictureBox;
     QLabel& m_captionLabel;
     ErrorReport& m_report;

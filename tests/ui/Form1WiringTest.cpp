@@ -386,7 +386,7 @@ TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
     EXPECT_EQ(child<QLabel>(window, "Label1").text(), "No  1");
 }
 
-// End and the window's close button end the program while the report is up;
+// End, the window's close button and the Quit key end the program while the report is up;
 // the report is a window of its own, which must not keep the program going.
 TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
 {
@@ -394,6 +394,12 @@ TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
         {"End",
          [](Form1& w) { QTest::mouseClick(&child<QPushButton>(w, "Command2"), Qt::LeftButton); }},
         {"close button", [](Form1& w) { w.close(); }},
+        // Desktop programs end on their Quit key, which the window adds to End.
+        {"Ctrl+Q",
+         [](Form1& w) {
+             // Through the window system, where Qt looks for shortcuts.
+             QTest::keyClick(w.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+         }},
     };
     for (const auto& [name, end] : ways) {
         SCOPED_TRACE(name);
