@@ -1,17 +1,20 @@
 // A read-only filesystem of the tests' own, slow on purpose, standing for a
 // network folder or a sleeping disk under the frames:
 //
-//   flipbook_slow_fs [--delay-ms N] [--stall NAME] [--stall-once NAME] FOLDER MOUNTPOINT
+//   flipbook_slow_fs [--delay-ms N] [--stall NAME] [--stall-once NAME]
+//                    [--stall-until-usr1 NAME] FOLDER MOUNTPOINT
 //
 // It shows FOLDER's files at MOUNTPOINT. Every lookup, open and read first
 // sleeps N ms; a read of the file NAME never returns (--stall), or only the
-// first one (--stall-once). The kernel is told to cache nothing, so every read
-// of the program reaches it. It runs in the foreground until it is killed or
-// unmounted, and unmounts itself when it dies.
+// first one (--stall-once), or every one until the filesystem gets SIGUSR1
+// and answers them all (--stall-until-usr1), as a server back from an outage. The kernel is told to
+// cache nothing, so every read of the program reaches it. It runs in the foreground until it is
+// killed or unmounted, and unmounts itself when it dies.
 #define FUSE_USE_VERSION 31
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +34,17 @@ struct Settings {
     int delayMs = 0;
     std::string stalled;
     bool stallOnce = false;
+    bool stallUntilSignal = false;
 };
 
 Settings g_settings;
 std::atomic<int> g_stalledReads{0};
+volatile std::sig_atomic_t g_answering = 0;
+
+void startAnswering(int)
+{
+    g_answering = 1;
+}
 
 std::string backing(const char* path)
 {
@@ -111,9 +121,10 @@ int read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
     const char* name = std::strrchr(path, '/');
     if (!g_settings.stalled.empty() && name && g_settings.stalled == name + 1 &&
         (!g_settings.stallOnce || g_stalledReads.fetch_add(1) == 0)) {
-        // Held as a server that has gone away holds it: for ever.
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::hours(1));
+        // Held as a server that has gone away holds it: for ever, or until
+        // it is back.
+        while (!(g_settings.stallUntilSignal && g_answering)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     const ssize_t got = pread(static_cast<int>(info->fh), buffer, size, offset);
@@ -129,7 +140,7 @@ int release(const char*, fuse_file_info* info)
 int usage()
 {
     std::fprintf(stderr, "usage: flipbook_slow_fs [--delay-ms N] [--stall NAME] "
-                         "[--stall-once NAME] FOLDER MOUNTPOINT\n");
+                         "[--stall-once NAME] [--stall-until-usr1 NAME] FOLDER MOUNTPOINT\n");
     return 2;
 }
 
@@ -145,6 +156,10 @@ int main(int argc, char* argv[])
         } else if ((arg == "--stall" || arg == "--stall-once") && i + 1 < argc) {
             g_settings.stalled = argv[++i];
             g_settings.stallOnce = arg == "--stall-once";
+        } else if (arg == "--stall-until-usr1" && i + 1 < argc) {
+            g_settings.stalled = argv[++i];
+            g_settings.stallUntilSignal = true;
+            std::signal(SIGUSR1, startAnswering);
         } else if (arg.starts_with("--")) {
             return usage();
         } else {
