@@ -6,6 +6,7 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -102,8 +103,15 @@ FrameWorkers::Ticket FrameWorkers::submit(Task task, Reply reply)
             Shared::Thread& thread = m_shared->threads.emplace_back();
             // The thread keeps the shared state alive, so it can outlive the
             // workers; it finds its own record by address, which a list keeps.
-            thread.thread = std::thread([shared = m_shared, &thread] { shared->serve(thread); });
-            ++m_shared->idle;
+            try {
+                thread.thread =
+                    std::thread([shared = m_shared, &thread] { shared->serve(thread); });
+                ++m_shared->idle;
+            } catch (const std::system_error&) {
+                // The system has no thread to spare: the task waits for one
+                // of those there are.
+                m_shared->threads.pop_back();
+            }
         }
     }
     m_shared->wake.notify_one();
