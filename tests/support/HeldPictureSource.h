@@ -182,11 +182,25 @@ public:
     void recycle(PictureLoad shown) override { m_disk->recycle(std::move(shown)); }
 
 private:
+    // Qt's event queue hands the call to the window's thread under locks of
+    // its own, which ThreadSanitizer cannot see into. Posting under this lock,
+    // and taking it on arrival before the call reads anything it carries,
+    // makes the same hand-over one that it can see.
+    static std::mutex& handOver()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
     void announce(int read)
     {
+        const std::lock_guard posting(handOver());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [reads = m_reads, read] {
+                {
+                    const std::lock_guard arrived(handOver());
+                }
                 if (reads->whenBegun) {
                     reads->whenBegun(read);
                 }
