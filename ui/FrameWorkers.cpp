@@ -27,6 +27,10 @@ struct FrameWorkers::Shared {
         Reply reply;
         std::stop_source stop;
         bool wanted = true;
+        // Qt's event queue hands the reply over under locks of its own,
+        // which a thread checker cannot see into; posting under this one, and
+        // taking it on arrival, makes the hand-over one it can see.
+        std::mutex handOver;
     };
     struct Thread {
         std::thread thread;
@@ -167,9 +171,13 @@ void FrameWorkers::Shared::serve(Thread& self)
         self.busy = false;
         ++idle;
         if (job->wanted && job->reply) {
+            const std::lock_guard posting(job->handOver);
             QMetaObject::invokeMethod(
                 replyTo.get(),
                 [job, load = std::move(load)]() mutable {
+                    {
+                        const std::lock_guard arrived(job->handOver);
+                    }
                     // Given up after it was posted: the window's thread
                     // cancels and delivers, so this check cannot race.
                     if (job->wanted) {
