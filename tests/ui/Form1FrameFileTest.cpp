@@ -4,10 +4,10 @@
 // keeping frame 1. The reader's own tests take every row; the window does
 // the same with every picture and every reason, so one row for each thing
 // it does differently and for each wording of a reason is enough here.
-#include "support/pictures/FrameFileRows.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"
+#include "support/pictures/FrameFileRows.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
