@@ -210,7 +210,7 @@ ln -s "my frames" "$work/frames link"
 if command -v gio >/dev/null; then
     PATH="$usr/$bindir:$PATH" gio launch "$entry" "$work/frames link" >"$work/app.log" 2>&1 ||
         fail "gio launch failed: $(cat "$work/app.log")"
-    main_window=$(timeout 20 xdotool search --sync --all --onlyvisible --name '^\+$' | head -n1) ||
+    main_window=$(await_window 20 --all --onlyvisible --name '^\+$') ||
         fail "the window did not appear: $(cat "$work/app.log")"
     app_pid=$(xdotool getwindowpid "$main_window")
     launched_by=gio
