@@ -1,9 +1,9 @@
 // The window while a tick waits for its frame from the worker: reads are held
 // up by the test, so each case drives the window mid-read with no timing.
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/HeldPictureSource.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "support/pictures/CloseColour.h"
 #include "ui/Form1.h"
@@ -23,7 +23,7 @@ namespace {
 
 using testing::child;
 using testing::fireTimer;
-using testing::FrameFolder;
+using testing::ScratchProgramFolder;
 
 class Form1ReadWaitTest : public ::testing::Test {
 protected:
@@ -71,7 +71,7 @@ protected:
         }
     }
 
-    FrameFolder frames;
+    ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport report;
     std::shared_ptr<testing::HeldReads> reads = std::make_shared<testing::HeldReads>();
@@ -155,7 +155,7 @@ TEST_F(Form1ReadWaitTest, StartDuringAStalledReadRestartsAtFrameOne)
 
     EXPECT_EQ(reads->begun(), 3);
     EXPECT_EQ(frameLabel(), "No  1");
-    EXPECT_TRUE(fixtures::closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(fixtures::closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(1)));
     EXPECT_TRUE(timer().isActive());
     EXPECT_EQ(timer().interval(), 100);
     EXPECT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
