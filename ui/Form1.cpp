@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QKeySequence>
+#include <QPixmap>
 #include <QShortcut>
 #include <QTimer>
 #include <cstdint>
@@ -27,15 +28,16 @@ QIcon programIcon()
     // The title bar and task switcher ask the window for small sizes only; the
     // desktop takes larger ones from the installed icon theme. Every size given
     // here is decoded and sent to the window system at start-up, so the build
-    // puts only the small ones into the resources. Each is added with its size,
-    // read from the file's header, so none is decoded before it is needed.
-    // The build draws them as PNG: naming the format spares Qt from loading
-    // every image plug-in to find out.
+    // puts only the small ones into the resources. The build draws them as
+    // PNG, and they are read as PNG and nothing else: an icon given by file
+    // name, or a reader left to guess the format, makes Qt load every image
+    // plug-in to ask each whether it reads the file.
     QIcon icon;
     const QDir folder(QStringLiteral(":/icons"));
     for (const QString& name : folder.entryList(QDir::Files)) {
-        const QString file = folder.filePath(name);
-        icon.addFile(file, QImageReader(file, "png").size());
+        QImageReader reader(folder.filePath(name), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }

@@ -20,45 +20,15 @@ program=$1
 helper=$2
 slow_fs=$3
 
-if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
-    echo "no FUSE on this machine (/dev/fuse and fusermount3): skipped"
-    exit 77
-fi
-
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
+# shellcheck source=../support/slow_fs_mount.sh
+source "$(dirname "$0")/../support/slow_fs_mount.sh"
 
-fs_pid='' mount_point='' mounts=0 gone=''
-# The filesystem first: a program held in a read of it cannot end before.
-unmount() {
-    if [ -n "$fs_pid" ]; then kill -KILL "$fs_pid" 2>/dev/null || true; fi
-    fs_pid=''
-    if [ -n "$mount_point" ] && grep -qF " $mount_point " /proc/mounts 2>/dev/null; then
-        fusermount3 -u -z "$mount_point" 2>/dev/null || umount -l "$mount_point" 2>/dev/null || true
-    fi
-}
-trap 'unmount; end_session' EXIT
-
+gone=''
 start_private_xvfb
 mkdir -p "$work/backing"
 "$helper" write-frames "$work/backing"
-
-# Each case has a mount point of its own: the filesystem unmounts itself when
-# it dies, by its path, which must not be another case's by then.
-mount_slow() { # flipbook_slow_fs options
-    unmount
-    mounts=$((mounts + 1))
-    mount_point="$work/frames$mounts"
-    mkdir -p "$mount_point"
-    "$slow_fs" "$@" "$work/backing" "$mount_point" >"$work/fs.log" 2>&1 &
-    fs_pid=$!
-    disown "$fs_pid"
-    for _ in $(seq 100); do
-        grep -qF " $mount_point " /proc/mounts && return 0
-        sleep 0.05
-    done
-    fail "the slow filesystem did not mount: $(cat "$work/fs.log")"
-}
 
 now_ms() { date +%s%3N; }
 

@@ -7,9 +7,9 @@
 // With --check it exits with status 1 when memory grew by more than the limit
 // after warm-up, a descriptor leaked, or the reports were not the ones expected.
 
-#include "support/FrameFolder.h"
 #include "support/OffscreenPlatform.h"
 #include "support/RealClockServices.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "ui/ErrorReport.h"
 #include "ui/Form1.h"
@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const flipbook::testing::FrameFolder frames;
+    const flipbook::testing::ScratchProgramFolder frames;
     frames.writeAllFrames(kFrameSize);
 
     const flipbook::testing::RealClockServices services(frames.folder().toStdString());

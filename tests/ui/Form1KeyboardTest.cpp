@@ -1,6 +1,6 @@
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "ui/Form1.h"
 
@@ -26,7 +26,7 @@ protected:
         QApplication::setActiveWindow(&window);
     }
 
-    testing::FrameFolder frames;
+    testing::ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport report;
     Form1 window{services, &report};

@@ -1,9 +1,9 @@
 // The window while a tick waits for its frame from a worker: reads are held
 // up by the test, so each case drives the window mid-read with no timing.
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/HeldPictureSource.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "support/pictures/CloseColour.h"
 #include "ui/Form1.h"
@@ -28,7 +28,7 @@ namespace {
 using testing::awaitFrame;
 using testing::child;
 using testing::deliverTimerEvent;
-using testing::FrameFolder;
+using testing::ScratchProgramFolder;
 
 class Form1ReadWaitTest : public ::testing::Test {
 protected:
@@ -98,7 +98,7 @@ protected:
         }
     }
 
-    FrameFolder frames;
+    ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport report;
     std::shared_ptr<testing::HeldReads> reads = std::make_shared<testing::HeldReads>();
@@ -121,13 +121,13 @@ TEST_F(Form1ReadWaitTest, TimerEventsDuringAReadAreNoTicks)
     EXPECT_EQ(reads->begun(), 2) << "a timer event began a read while one was on its way";
     EXPECT_EQ(frameLabel(), "No  1");
     EXPECT_EQ(stopwatchLabel(), "00.00") << "the stopwatch changed with no picture";
-    EXPECT_TRUE(fixtures::closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(fixtures::closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(1)));
 
     reads->release(2);
     ASSERT_TRUE(awaitFrame(*window));
     EXPECT_EQ(frameLabel(), "No  2");
     EXPECT_EQ(stopwatchLabel(), "02.50");
-    EXPECT_TRUE(fixtures::closeTo(pictureColour(), FrameFolder::colourOfFrame(2)));
+    EXPECT_TRUE(fixtures::closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(2)));
     EXPECT_TRUE(timer().isActive());
     EXPECT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
 
@@ -219,7 +219,7 @@ TEST_F(Form1ReadWaitTest, StartDuringAStalledReadRestartsAtFrameOne)
     EXPECT_EQ(reads->begun(), 3);
     EXPECT_EQ(frameLabel(), "No  1");
     EXPECT_EQ(stopwatchLabel(), "00.00");
-    EXPECT_TRUE(fixtures::closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(fixtures::closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(1)));
     EXPECT_TRUE(timer().isActive());
     EXPECT_EQ(timer().interval(), 100);
     EXPECT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
@@ -245,7 +245,7 @@ TEST_F(Form1ReadWaitTest, AnAbandonedReadIsNeverShownOrReported)
         settle();
         EXPECT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
         EXPECT_EQ(frameLabel(), "No  1");
-        EXPECT_TRUE(fixtures::closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+        EXPECT_TRUE(fixtures::closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(1)));
         EXPECT_TRUE(timer().isActive());
     }
 }

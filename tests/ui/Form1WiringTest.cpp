@@ -1,6 +1,6 @@
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "support/pictures/CloseColour.h"
 #include "support/pictures/JpegFixtures.h"
@@ -32,7 +32,7 @@ namespace {
 using fixtures::closeTo;
 using testing::child;
 using testing::fireTimer;
-using testing::FrameFolder;
+using testing::ScratchProgramFolder;
 
 class Form1WiringTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ protected:
         QTimer::singleShot(10000, &window, [] { QCoreApplication::exit(99); });
     }
 
-    FrameFolder frames;
+    ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport report;
     Form1 window{services, &report};
@@ -70,7 +70,7 @@ TEST_F(Form1WiringTest, StartShowsFrameOneAndStartsTheHundredMillisecondTimer)
 
     EXPECT_EQ(stopwatchLabel(), "00.00");
     EXPECT_EQ(frameLabel(), "No  1");
-    EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(1)));
     // The box grows to the picture from its fixed corner, its border around it.
     EXPECT_EQ(picture().contentsRect().size(), QSize(60, 45));
     EXPECT_EQ(picture().pos(), QPoint(8, 48));
@@ -93,7 +93,8 @@ TEST_F(Form1WiringTest, TimerEventsStepThroughTheFramesAndTheStopwatch)
         ASSERT_TRUE(fireTimer(timer()));
         EXPECT_EQ(frameLabel(), QStringLiteral("No  %1").arg(expectedFrames[i]));
         EXPECT_EQ(stopwatchLabel(), ticks[i].second);
-        EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(expectedFrames[i])));
+        EXPECT_TRUE(
+            closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(expectedFrames[i])));
     }
 }
 
@@ -170,14 +171,14 @@ TEST_F(Form1WiringTest, MissingFrameHaltsWithOneReportAndStartRetries)
     // The tick's stopwatch was applied; its caption and picture were not.
     EXPECT_EQ(stopwatchLabel(), "01.25");
     EXPECT_EQ(frameLabel(), "No  1");
-    EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(1)));
 
     // Halted: moving the scroll bar starts no tick (the player only stores
     // its value, which Start then replaces with 100 ms).
     child<QScrollBar>(window, "HScroll1").setValue(5);
     EXPECT_FALSE(timer().isActive());
 
-    frames.writeFrame(2, FrameFolder::colourOfFrame(2));
+    frames.writeFrame(2, ScratchProgramFolder::colourOfFrame(2));
     clickStart();
     ASSERT_TRUE(fireTimer(timer()));
     EXPECT_EQ(frameLabel(), "No  2");
@@ -190,20 +191,20 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
 {
     struct Fault {
         const char* name;
-        std::function<void(const FrameFolder&)> make;
+        std::function<void(const ScratchProgramFolder&)> make;
         const char* reason;
     };
     const Fault faults[] = {
-        {"missing", [](const FrameFolder& f) { f.removeFrame(1); }, "File not found"},
+        {"missing", [](const ScratchProgramFolder& f) { f.removeFrame(1); }, "File not found"},
         {"not a picture",
-         [](const FrameFolder& f) {
+         [](const ScratchProgramFolder& f) {
              QFile garbage(f.framePath(1));
              ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
              garbage.write("this is not a picture");
          },
          "Not a picture this program can read"},
         {"a folder",
-         [](const FrameFolder& f) {
+         [](const ScratchProgramFolder& f) {
              f.removeFrame(1);
              ASSERT_TRUE(QDir().mkdir(f.framePath(1)));
          },
@@ -211,7 +212,7 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
-        const FrameFolder folder;
+        const ScratchProgramFolder folder;
         folder.writeAllFrames();
         fault.make(folder);
         testing::FakeRuntimeServices ownServices;
@@ -350,7 +351,7 @@ TEST_F(Form1WiringTest, ClosingTheWindowEndsTheProgramLikeEnd)
 // Start takes the box away and starts over; another failure brings one box.
 TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
 {
-    FrameFolder frames;
+    ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     services.folder = frames.folder().toStdString();
     Form1 window(services);
@@ -403,7 +404,7 @@ TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
     };
     for (const auto& [name, end] : ways) {
         SCOPED_TRACE(name);
-        FrameFolder frames;
+        ScratchProgramFolder frames;
         testing::FakeRuntimeServices services;
         services.folder = frames.folder().toStdString();
         Form1 window(services);

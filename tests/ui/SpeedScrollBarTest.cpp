@@ -1,8 +1,8 @@
 #include "ui/SpeedScrollBar.h"
 
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "ui/Form1.h"
 
@@ -70,7 +70,7 @@ protected:
         QApplication::sendEvent(&bar, &event);
     }
 
-    testing::FrameFolder frames;
+    testing::ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport errors;
     Form1 window{services, &errors};
