@@ -18,6 +18,12 @@ std::mutex g_leftBehindMutex;
 std::condition_variable g_leftBehindGone;
 int g_leftBehind = 0;
 
+// Qt's event queue hands a reply over under locks of its own, which a thread
+// checker cannot see into. Posting under this one, and taking it on arrival
+// before the reply reads anything it carries, makes the hand-over one it can
+// see. It has to be found without the reply, so it is one for all.
+std::mutex g_handOver;
+
 } // namespace
 
 struct FrameWorkers::Shared {
@@ -27,10 +33,6 @@ struct FrameWorkers::Shared {
         Reply reply;
         std::stop_source stop;
         bool wanted = true;
-        // Qt's event queue hands the reply over under locks of its own,
-        // which a thread checker cannot see into; posting under this one, and
-        // taking it on arrival, makes the hand-over one it can see.
-        std::mutex handOver;
     };
     struct Thread {
         std::thread thread;
@@ -171,12 +173,12 @@ void FrameWorkers::Shared::serve(Thread& self)
         self.busy = false;
         ++idle;
         if (job->wanted && job->reply) {
-            const std::lock_guard posting(job->handOver);
+            const std::lock_guard posting(g_handOver);
             QMetaObject::invokeMethod(
                 replyTo.get(),
                 [job, load = std::move(load)]() mutable {
                     {
-                        const std::lock_guard arrived(job->handOver);
+                        const std::lock_guard arrived(g_handOver);
                     }
                     // Given up after it was posted: the window's thread
                     // cancels and delivers, so this check cannot race.

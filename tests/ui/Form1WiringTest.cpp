@@ -402,8 +402,10 @@ TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
              QTest::keyClick(w.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
          }},
     };
-    for (const auto& [name, end] : ways) {
+    for (const auto& [name, way] : ways) {
         SCOPED_TRACE(name);
+        // A lambda may not capture a structured binding before C++20's clang 16.
+        const std::function<void(Form1&)>& end = way;
         ScratchProgramFolder frames;
         testing::FakeRuntimeServices services;
         services.folder = frames.folder().toStdString();
