@@ -404,7 +404,7 @@ TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
     };
     for (const auto& [name, way] : ways) {
         SCOPED_TRACE(name);
-        // A lambda may not capture a structured binding before C++20's clang 16.
+        // Named again: clang 14 lets no lambda capture a structured binding.
         const std::function<void(Form1&)>& end = way;
         ScratchProgramFolder frames;
         testing::FakeRuntimeServices services;
