@@ -93,29 +93,49 @@ int BenchWindow::frameNo() const
 std::optional<BenchWindow::TickTime> BenchWindow::timeOneTick()
 {
     const int framesBefore = frameNo();
-    const int paintsBefore = m_paints.count();
     const auto begin = std::chrono::steady_clock::now();
 
     if (!testing::fireTimer(m_timer)) {
         throw std::runtime_error("the frame timer is not running");
     }
-    const auto ticked = std::chrono::steady_clock::now();
-    int pass = 0;
-    while (m_paints.count() == paintsBefore && pass++ < kMaxPassesForAPaint) {
-        QCoreApplication::processEvents();
+    // The tick is over once its frame is shown, which its caption tells, and
+    // the box has painted since: an earlier paint may be of the frame before,
+    // and the frame may arrive after the timer's event has returned.
+    std::optional<int> paintsWhenShown;
+    const auto bound = begin + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < bound) {
+        if (!paintsWhenShown && frameNo() != framesBefore) {
+            paintsWhenShown = m_paints.count();
+        }
+        if (paintsWhenShown && m_paints.count() > *paintsWhenShown) {
+            break;
+        }
+        m_report.throwIfReported();
+        // Sleeps until the next event: the window's paint, or the worker's frame.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-
     const auto end = std::chrono::steady_clock::now();
     m_report.throwIfReported();
-    if (m_paints.count() == paintsBefore) {
-        throw std::runtime_error("a tick never repainted its picture");
+    if (!paintsWhenShown || m_paints.count() == *paintsWhenShown) {
+        throw std::runtime_error("a tick never painted its frame");
     }
     const int expected = framesBefore < 4 ? framesBefore + 1 : 1;
     if (frameNo() != expected) {
         return std::nullopt;
     }
+
+    // The repaint alone, timed as a paint of the same picture at once: the
+    // tick's own paint is one event among those the loop above ran.
+    const int paintsBeforeRepaint = m_paints.count();
+    const auto repaintBegin = std::chrono::steady_clock::now();
+    m_picture.repaint();
+    const auto repaintEnd = std::chrono::steady_clock::now();
+    if (m_paints.count() == paintsBeforeRepaint) {
+        throw std::runtime_error("the picture box did not repaint when asked");
+    }
     using Milliseconds = std::chrono::duration<double, std::milli>;
-    return TickTime{Milliseconds(end - begin).count(), Milliseconds(end - ticked).count()};
+    return TickTime{Milliseconds(end - begin).count(),
+                    Milliseconds(repaintEnd - repaintBegin).count()};
 }
 
 double BenchWindow::timeResize(QSize windowSize)

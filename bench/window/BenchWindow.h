@@ -59,11 +59,11 @@ public:
 
     struct TickTime {
         double wholeMs;   // the tick and every event it leaves behind
-        double repaintMs; // of which the repaint after the tick returned
+        double repaintMs; // a repaint of the picture box with that frame, timed on its own
     };
     // One tick as the timer delivers it, and every event it leaves behind,
-    // until the picture has been repainted. Nothing when the window's own
-    // timer slipped a second tick in, which would make the sample two ticks.
+    // until its frame has been painted. Nothing when the window's own timer
+    // slipped a second tick in, which would make the sample two ticks.
     std::optional<TickTime> timeOneTick();
 
     // Resizes the window and returns the milliseconds until the picture box

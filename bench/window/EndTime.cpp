@@ -7,6 +7,7 @@
 #include "support/pictures/FixtureFolder.h"
 #include "support/pictures/JpegFixtures.h"
 #include "ui/Form1.h"
+#include "ui/FramePictureSource.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,9 +15,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -27,10 +31,16 @@ namespace {
 using testing::child;
 using Clock = std::chrono::steady_clock;
 
-constexpr QSize kHeavyFrame(10000, 10000);
-// Well inside the heavy frame's decode, which takes seconds.
+// 49 megapixels, progressive, 4:4:4 at quality 100: inside the reader's
+// memory budget, so it is really decoded, for seconds (about 2.6 s on one
+// core of a 2020s desktop in the optimised build). A larger one is refused
+// at once as too large, and End would land on an idle worker.
+constexpr QSize kHeavyFrame(7000, 7000);
+// Well inside the heavy frame's decode; the child checks that it is.
 constexpr int kEndAfterStartMs = 700;
 constexpr int kChildTimeoutMs = 120'000;
+// The child's status when End came with no read under way.
+constexpr int kEndNotDuringDecode = 3;
 
 double milliseconds(Clock::duration duration)
 {
@@ -49,6 +59,34 @@ long long monotonicNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
         .count();
 }
+
+// The disk's reader, watched: whether a read is under way, for the child to
+// check that End really came while the frame was being decoded.
+class WatchedDiskSource final : public FramePictureSource {
+public:
+    explicit WatchedDiskSource(std::shared_ptr<std::atomic<bool>> reading)
+        : m_reading(std::move(reading)), m_disk(diskPictureSource())
+    {}
+
+    PictureLoad read(const QString& path, const std::optional<QRect>& view,
+                     std::stop_token stop) override
+    {
+        m_reading->store(true);
+        PictureLoad load = m_disk->read(path, view, std::move(stop));
+        m_reading->store(false);
+        return load;
+    }
+    PictureLoad decodeMore(const QByteArray& bytes, const QRect& view,
+                           std::stop_token stop) override
+    {
+        return m_disk->decodeMore(bytes, view, std::move(stop));
+    }
+    void recycle(PictureLoad shown) override { m_disk->recycle(std::move(shown)); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_reading;
+    std::unique_ptr<FramePictureSource> m_disk;
+};
 
 } // namespace
 
@@ -121,6 +159,9 @@ double measureEndHeavy(const QString& heavyFolder, int rounds)
         bool read = false;
         const long long ended =
             QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLongLong(&read);
+        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kEndNotDuringDecode) {
+            throw std::runtime_error("End came when the heavy frame was not being decoded");
+        }
         if (!read || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             throw std::runtime_error("the heavy frame's child failed");
         }
@@ -136,14 +177,21 @@ int runEndChild(const QStringList& arguments)
         return 2;
     }
     const RecordingServices services(arguments[0].toStdString());
+    const auto reading = std::make_shared<std::atomic<bool>>(false);
     int status = 0;
     // As the program's main runs its window: the window in a scope of its
     // own, then the process ended at once, not waiting for a worker.
     {
-        Form1 window(services);
+        Form1 window(services, nullptr,
+                     [reading] { return std::make_unique<WatchedDiskSource>(reading); });
         window.show();
         QTimer::singleShot(0, &window, [&] { child<QPushButton>(window, "Command1").click(); });
         QTimer::singleShot(kEndAfterStartMs, &window, [&] {
+            if (!reading->load()) {
+                std::fprintf(stderr, "no frame was being read %d ms after Start\n",
+                             kEndAfterStartMs);
+                std::_Exit(kEndNotDuringDecode);
+            }
             std::printf("%lld\n", monotonicNs());
             std::fflush(stdout);
             child<QPushButton>(window, "Command2").click();

@@ -13,12 +13,14 @@ inline constexpr const char* kEndChildArgument = "--end-child";
 // left) while the tick's read is held for ever through the reader seam.
 double measureEndStalled(const QString& frameFolder, int rounds);
 
-// Writes a 100-megapixel progressive JPEG (4:4:4, quality 100) as every
-// frame of folder/GCL: a legal frame that takes seconds to decode.
+// Writes a 49-megapixel progressive JPEG (4:4:4, quality 100) as every
+// frame of folder/GCL: a legal frame, within the reader's limits, that takes
+// seconds to decode.
 void writeHeavyFrames(const QString& folder);
 
 // Median milliseconds from End to the exit of a process that plays the
-// heavy frames, End clicked while the first is being decoded.
+// heavy frames, End clicked while the first is being decoded; throws if the
+// child found no read under way when it clicked.
 double measureEndHeavy(const QString& heavyFolder, int rounds);
 
 // Runs in the child: the window as the program runs it, Start, then End

@@ -12,7 +12,7 @@ struct TickCost {
     double tickMs;         // one tick through the window, repaint included
     double limitMs;        // reading the file and decoding it with TurboJPEG, buffers reused
     double readerMs;       // the window's own picture reader on the same file
-    double repaintMs;      // the part of a tick after it returned: the repaint
+    double repaintMs;      // the picture box repainted with the tick's frame, on its own
     double beyondReaderMs; // a tick less the reader on the same file, sample by sample
 };
 

@@ -46,7 +46,8 @@ TEST(PictureLiveFileTest, ReadsTheNewFrameAfterARename)
 
 // A writer thread rewrites the file in place (truncate, then write) as fast
 // as it can while the reader reads it: each read is one of the two pictures,
-// whole, or a failure; a cut or mixed file must never pass as a picture.
+// whole, or a failure; a cut or mixed file must never pass as a picture. Now
+// and then the writer pauses, and a read of the settled file must show it.
 TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
 {
     const FixtureFolder folder;
@@ -55,21 +56,33 @@ TEST(PictureLiveFileTest, NeverShowsHalfARewrittenFile)
     const QImage pictures[] = {decoded(frames[0]), decoded(frames[1])};
     const QString path = folder.write("M131.jpg", frames[0]);
 
-    const RewritingWriter writer(path, {frames[0], frames[1]});
+    RewritingWriter writer(path, {frames[0], frames[1]});
     PictureReader reader;
+    const auto isOneOfThePictures = [&](const QImage& image) {
+        return image == pictures[0] || image == pictures[1];
+    };
     int wrong = 0;
-    int shown = 0;
-    // At least 400 reads, and on until one has met a settled file, within a bound.
-    for (int i = 0; i < 5000 && (i < 400 || shown == 0); ++i) {
+    int settledShown = 0;
+    constexpr int kReads = 400;
+    constexpr int kReadsBetweenPauses = 50;
+    for (int i = 1; i <= kReads; ++i) {
+        if (i % kReadsBetweenPauses == 0) {
+            writer.pause();
+            PictureLoad settled = reader.read(path);
+            writer.resume();
+            EXPECT_TRUE(settled.succeeded()) << settled.failure.toStdString();
+            settledShown += settled.succeeded() && isOneOfThePictures(settled.image) ? 1 : 0;
+            reader.recycle(std::move(settled));
+            continue;
+        }
         PictureLoad load = reader.read(path);
-        shown += load.succeeded() ? 1 : 0;
-        if (load.succeeded() && load.image != pictures[0] && load.image != pictures[1]) {
+        if (load.succeeded() && !isOneOfThePictures(load.image)) {
             ++wrong;
         }
         reader.recycle(std::move(load));
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_GT(shown, 0) << "a reader that refuses everything proves nothing here";
+    EXPECT_EQ(settledShown, kReads / kReadsBetweenPauses);
 }
 
 } // namespace
