@@ -1,6 +1,7 @@
 // Decoding only the part of a picture the window shows: those pixels must be
 // exactly the whole decode's, at every edge, and the file must be judged as
 // a whole decode would judge it.
+#include "picture/CheckedFiles.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
 #include "support/pictures/FixtureFolder.h"
@@ -9,6 +10,7 @@
 #include "support/pictures/JpegFixtures.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,13 @@ TEST_P(PictureDamageBelowViewTest, DamageBelowTheViewFailsTheLoadAsAWholeDecodeD
     EXPECT_FALSE(top.succeeded());
     EXPECT_EQ(top.failure.toStdString(), whole.failure.toStdString());
     EXPECT_TRUE(top.image.isNull());
+
+    // As the program reads it, keeping what it found sound: seen again, still refused.
+    PictureDecoder checking({}, std::make_shared<CheckedFiles>());
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(checking.decode(bytes, GetParam().view).failure.toStdString(),
+                  whole.failure.toStdString());
+    }
 }
 
 std::vector<DamageRow> damageRows()
