@@ -91,7 +91,8 @@ const JOCTET kFakeEndMarker[2] = {0xFF, JPEG_EOI};
 // libjpeg-turbo's fast Huffman path runs only when a whole block's worth of
 // bytes waits in the buffer, and that path drops an invalid code without a
 // word; fed in chunks below that size, the decoder always takes the path that
-// reports it. When the bytes run out it says so with the library's own
+// reports it. Bytes already found sound hold no invalid code to drop, so for
+// them the rest of the file is handed over at once and the fast path runs. When the bytes run out it says so with the library's own
 // warning and hands over an end marker, so a file that lacks only its end
 // marker still decodes and the verdict is left to what the decoder saw on the
 // way.
@@ -122,6 +123,7 @@ struct Decompression {
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
+    std::size_t chunkBytes = kChunkBytes;
 
     // The first Exif payload, in the library's pool; null when there is none.
     const std::uint8_t* exif = nullptr;
@@ -254,7 +256,7 @@ boolean fillInputBuffer(j_decompress_ptr info)
         jpeg.source.bytes_in_buffer = sizeof kFakeEndMarker;
         return TRUE;
     }
-    const std::size_t chunk = std::min(kChunkBytes, jpeg.size - jpeg.position);
+    const std::size_t chunk = std::min(jpeg.chunkBytes, jpeg.size - jpeg.position);
     jpeg.source.next_input_byte = jpeg.bytes + jpeg.position;
     jpeg.source.bytes_in_buffer = chunk;
     jpeg.position += chunk;
@@ -560,6 +562,9 @@ bool Decompressor::guardedDecode(const JpegRegion& region, const RowSink& sink, 
         static_cast<JDIMENSION>(region.height) == info.output_height) {
         readWholeRows(sink);
     } else {
+        if (rest == RestOfFile::KnownSound) {
+            m_jpeg.chunkBytes = m_jpeg.size;
+        }
         readRegionRows(region, sink);
         // Left unfinished: the decompressor's end lets go of all it holds.
         if (rest == RestOfFile::KnownSound) {
