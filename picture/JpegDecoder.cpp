@@ -92,10 +92,10 @@ const JOCTET kFakeEndMarker[2] = {0xFF, JPEG_EOI};
 // bytes waits in the buffer, and that path drops an invalid code without a
 // word; fed in chunks below that size, the decoder always takes the path that
 // reports it. Bytes already found sound hold no invalid code to drop, so for
-// them the rest of the file is handed over at once and the fast path runs. When the bytes run out it says so with the library's own
-// warning and hands over an end marker, so a file that lacks only its end
-// marker still decodes and the verdict is left to what the decoder saw on the
-// way.
+// them the rest of the file is handed over at once and the fast path runs.
+// When the bytes run out it says so with the library's own warning and hands
+// over an end marker, so a file that lacks only its end marker still decodes
+// and the verdict is left to what the decoder saw on the way.
 //
 // The APP1 reader keeps the first segment that holds Exif data and passes
 // over every other APP1 unread: a file may carry hundreds of megabytes of

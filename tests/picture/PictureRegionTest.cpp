@@ -90,18 +90,24 @@ TEST_P(PictureRegionTest, EveryViewShowsExactlyTheWholeDecodesPixels)
         }
         views.emplace_back(offset, offset, 11, 13);
     }
-    std::vector<std::string> wrong;
-    for (const QRect& view : views) {
-        const PictureLoad part = decoder.decode(bytes, view);
-        const QRect expected = view & QRect({0, 0}, size);
-        if (!part.succeeded() || part.size != size || part.part() != expected ||
-            part.image != whole.image.copy(expected)) {
-            wrong.push_back(std::to_string(view.x()) + "," + std::to_string(view.y()) + " " +
-                            std::to_string(view.width()) + "x" + std::to_string(view.height()));
+    // As the program decodes: the first view checks the file whole, and every
+    // later one trusts that verdict and decodes no further than the view.
+    PictureDecoder keeping({}, std::make_shared<CheckedFiles>());
+    for (PictureDecoder* const viewing : {&decoder, &keeping}) {
+        SCOPED_TRACE(viewing == &keeping ? "keeping what it found sound" : "checking every time");
+        std::vector<std::string> wrong;
+        for (const QRect& view : views) {
+            const PictureLoad part = viewing->decode(bytes, view);
+            const QRect expected = view & QRect({0, 0}, size);
+            if (!part.succeeded() || part.size != size || part.part() != expected ||
+                part.image != whole.image.copy(expected)) {
+                wrong.push_back(std::to_string(view.x()) + "," + std::to_string(view.y()) + " " +
+                                std::to_string(view.width()) + "x" + std::to_string(view.height()));
+            }
         }
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << views.size()
+                                   << " views differ, the first at " << wrong.front();
     }
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << views.size()
-                               << " views differ, the first at " << wrong.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, PictureRegionTest, ::testing::ValuesIn(encodingRows()),
