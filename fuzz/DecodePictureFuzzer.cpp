@@ -6,12 +6,16 @@
 // buffers filled first with either of two bytes is the same too (no pixel is
 // left unwritten), and decoding only the part in view gives the same verdict
 // as the whole decode and, on success, exactly the whole decode's pixels of
-// that part.
+// that part. And bytes seen before, through a decoder that keeps what it
+// found sound, get the verdict and the pixels they get seen fresh, for the
+// view they were first seen in and for another one that comes into view later.
+#include "picture/CheckedFiles.h"
 #include "picture/PictureDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -66,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const flipbook::PictureLoad part = decoder.decode(bytes, view);
     require(part.failure == first.failure);
+
+    // Fresh for each input, so that a finding reproduces alone.
+    flipbook::PictureDecoder keeping(kFuzzLimits, std::make_shared<flipbook::CheckedFiles>());
+    const QRect below = view.translated(0, view.height() + 1);
+    for (const QRect& seen : {view, view, below}) {
+        const flipbook::PictureLoad again = keeping.decode(bytes, seen);
+        require(again.failure == first.failure);
+        require(!first.succeeded() || partMatches(again, first, seen));
+    }
     if (!first.succeeded()) {
         return 0;
     }

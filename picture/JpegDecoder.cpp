@@ -1,6 +1,8 @@
 #include "picture/JpegDecoder.h"
 
+#include "picture/CheckedFiles.h"
 #include "picture/ExifOrientation.h"
+#include "picture/FileHash.h"
 #include "picture/PictureFailures.h"
 #include "picture/PixelTransforms.h"
 #include "picture/PrefilledImage.h"
@@ -89,10 +91,11 @@ const JOCTET kFakeEndMarker[2] = {0xFF, JPEG_EOI};
 // libjpeg-turbo's fast Huffman path runs only when a whole block's worth of
 // bytes waits in the buffer, and that path drops an invalid code without a
 // word; fed in chunks below that size, the decoder always takes the path that
-// reports it. When the bytes run out it says so with the library's own
-// warning and hands over an end marker, so a file that lacks only its end
-// marker still decodes and the verdict is left to what the decoder saw on the
-// way.
+// reports it. Bytes already found sound hold no invalid code to drop, so for
+// them the rest of the file is handed over at once and the fast path runs.
+// When the bytes run out it says so with the library's own warning and hands
+// over an end marker, so a file that lacks only its end marker still decodes
+// and the verdict is left to what the decoder saw on the way.
 //
 // The APP1 reader keeps the first segment that holds Exif data and passes
 // over every other APP1 unread: a file may carry hundreds of megabytes of
@@ -120,6 +123,7 @@ struct Decompression {
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
+    std::size_t chunkBytes = kChunkBytes;
 
     // The first Exif payload, in the library's pool; null when there is none.
     const std::uint8_t* exif = nullptr;
@@ -252,7 +256,7 @@ boolean fillInputBuffer(j_decompress_ptr info)
         jpeg.source.bytes_in_buffer = sizeof kFakeEndMarker;
         return TRUE;
     }
-    const std::size_t chunk = std::min(kChunkBytes, jpeg.size - jpeg.position);
+    const std::size_t chunk = std::min(jpeg.chunkBytes, jpeg.size - jpeg.position);
     jpeg.source.next_input_byte = jpeg.bytes + jpeg.position;
     jpeg.source.bytes_in_buffer = chunk;
     jpeg.position += chunk;
@@ -382,6 +386,12 @@ struct JpegRegion {
     int height = 0;
 };
 
+// What a decode of a region does with the rest of the file. Checked, every
+// row outside the region goes through the entropy decoder and its warnings
+// and the file is read to its end, as in a whole decode; known sound (these
+// very bytes were checked so before), the decode ends with the region.
+enum class RestOfFile { Check, KnownSound };
+
 // Where the rows of a decode go: each to a place of its own in a picture, or
 // round and round a band of bandRows rows, handed on by bandFull each time
 // the band is full and once more for the last rows. Plain data: it is used
@@ -446,20 +456,25 @@ public:
     // here, each scan under the budget.
     JpegStop start(std::int64_t memoryBytes);
 
+    // Whether the file's scans are all read by start, so that nothing is
+    // left to check once the region's rows are out but the end marker.
+    bool readWholeAtStart() { return jpeg_has_multiple_scans(&m_jpeg.info) != 0; }
+
     // Decodes the region of the picture (which must lie within it) into rows
-    // of the region's width in the header's layout, handed to the sink. All
-    // of the compressed data is read whatever the region, so
-    // damage anywhere stops the decode as it would for the whole picture. On a
-    // stop the rows hold whatever the decoder got to.
-    JpegStop decodeInto(const JpegRegion& region, const RowSink& sink);
+    // of the region's width in the header's layout, handed to the sink. Unless
+    // the rest is known sound, all of the compressed data is read whatever the
+    // region, so damage anywhere stops the decode as it would for the whole
+    // picture. On a stop the rows hold whatever the decoder got to.
+    JpegStop decodeInto(const JpegRegion& region, const RowSink& sink, RestOfFile rest);
 
 private:
     bool guardedCreate();
     bool guardedReadHeader();
     bool guardedStart();
-    bool guardedDecode(const JpegRegion& region, const RowSink& sink);
+    bool guardedDecode(const JpegRegion& region, const RowSink& sink, RestOfFile rest);
     void readWholeRows(const RowSink& sink);
     void readRegionRows(const JpegRegion& region, const RowSink& sink);
+    void readRowsBelow();
     void skipRows(JDIMENSION count);
     bool everyComponentComplete() const;
     bool everyCoefficientComplete() const;
@@ -469,6 +484,8 @@ private:
     JpegHeader m_header;
     bool m_created = false;
     bool m_complete = false;
+    // The decode ended with its region, the rest of the file known sound.
+    bool m_restUnread = false;
 };
 
 Decompressor::Decompressor(std::span<const std::uint8_t> bytes, std::int64_t blockBudget,
@@ -534,7 +551,7 @@ bool Decompressor::guardedStart()
     return true;
 }
 
-bool Decompressor::guardedDecode(const JpegRegion& region, const RowSink& sink)
+bool Decompressor::guardedDecode(const JpegRegion& region, const RowSink& sink, RestOfFile rest)
 {
     if (setjmp(m_jpeg.jump) != 0) {
         return false;
@@ -545,7 +562,16 @@ bool Decompressor::guardedDecode(const JpegRegion& region, const RowSink& sink)
         static_cast<JDIMENSION>(region.height) == info.output_height) {
         readWholeRows(sink);
     } else {
+        if (rest == RestOfFile::KnownSound) {
+            m_jpeg.chunkBytes = m_jpeg.size;
+        }
         readRegionRows(region, sink);
+        // Left unfinished: the decompressor's end lets go of all it holds.
+        if (rest == RestOfFile::KnownSound) {
+            m_restUnread = true;
+            return true;
+        }
+        readRowsBelow();
     }
     // Asked before the end marker is read: the coefficients' record goes with
     // the picture's memory once the decode is finished.
@@ -623,16 +649,27 @@ void Decompressor::readRegionRows(const JpegRegion& region, const RowSink& sink)
         }
         sink.rowsDone(static_cast<int>(info.output_scanline) - region.y, region.height);
     }
+}
+
+// Runs inside the guarded call: nothing here may need destroying.
+void Decompressor::readRowsBelow()
+{
+    jpeg_decompress_struct& info = m_jpeg.info;
     // The rows below are skipped, not left unread: a skip that reaches the
     // last row returns without decoding anything, so the last row is read,
     // and every block of the scan has been through the entropy decoder and
     // its warnings, as in a whole decode.
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(
+        reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+        static_cast<JDIMENSION>(info.output_width *
+                                static_cast<JDIMENSION>(info.output_components)),
+        1);
     const JDIMENSION below = info.output_height - info.output_scanline;
     if (below > 1) {
         skipRows(below - 1);
     }
     while (info.output_scanline < info.output_height) {
-        jpeg_read_scanlines(&info, rows, 1);
+        jpeg_read_scanlines(&info, row, 1);
     }
 }
 
@@ -694,10 +731,14 @@ JpegStop Decompressor::start(std::int64_t memoryBytes)
     return guardedStart() ? JpegStop::None : m_jpeg.stop;
 }
 
-JpegStop Decompressor::decodeInto(const JpegRegion& region, const RowSink& sink)
+JpegStop Decompressor::decodeInto(const JpegRegion& region, const RowSink& sink, RestOfFile rest)
 {
-    if (!guardedDecode(region, sink)) {
+    if (!guardedDecode(region, sink, rest)) {
         return m_jpeg.stop;
+    }
+    // The verdict on the rest is the one these bytes got when checked whole.
+    if (m_restUnread) {
+        return JpegStop::None;
     }
     // A file that lacks only its end marker is whole when every component got
     // all it needs; arithmetic coding reads zeros past a cut without a word,
@@ -818,6 +859,8 @@ void turnBand(const void* context, int firstRow, int rows)
 
 } // namespace
 
+JpegDecoder::JpegDecoder(std::shared_ptr<CheckedFiles> checked) : m_checked(std::move(checked)) {}
+
 PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
                                 QImage& spare, const std::optional<QRect>& view,
                                 const std::stop_token& stop)
@@ -833,21 +876,36 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
     const QImage::Format format = formatFor(header.pixels);
     const ExifOrientation orientation = header.orientation;
     const bool direct = orientation == ExifOrientation::Normal;
+    const QSize shownSize = orientedSize(storedSize, orientation);
+    const QRect part = shownPart(shownSize, view);
+    const QRect storedPart = storedRectOf(part, storedSize, orientation);
     // What the library may take is left over from the frame's memory once
-    // the file and the whole picture have theirs; reckoned on the whole
-    // picture whatever the view, so that the verdict depends on the file
-    // alone.
-    const std::int64_t pictureBytes =
-        std::int64_t{header.width} * header.height * (format == QImage::Format_Grayscale8 ? 1 : 4);
+    // the file and what is decoded of the picture have theirs: the part, and
+    // the band it is turned through. A whole picture that is never made
+    // takes nothing.
+    const std::int64_t pixelBytes = format == QImage::Format_Grayscale8 ? 1 : 4;
+    const std::int64_t decodedBytes =
+        pixelBytes * (std::int64_t{part.width()} * part.height() +
+                      (direct ? 0 : std::int64_t{storedPart.width()} * kBandRows));
     const std::int64_t libraryBytes =
-        kFrameMemoryBytes - static_cast<std::int64_t>(bytes.size()) - pictureBytes;
+        kFrameMemoryBytes - static_cast<std::int64_t>(bytes.size()) - decodedBytes;
     if (const JpegStop startStop = jpeg.start(libraryBytes); startStop != JpegStop::None) {
         return {{}, failureFor(startStop, storedSize)};
     }
 
-    const QSize shownSize = orientedSize(storedSize, orientation);
-    const QRect part = shownPart(shownSize, view);
-    const QRect storedPart = storedRectOf(part, storedSize, orientation);
+    // Only a file of one scan has rows outside the region left to check once
+    // the region is out, and those cost the most: the hash is taken for it
+    // alone. The verdict is kept once the whole file is found sound.
+    const bool wholePart = storedPart == QRect({0, 0}, storedSize);
+    std::optional<FileHash> hash;
+    RestOfFile rest = RestOfFile::Check;
+    if (m_checked && !wholePart && !jpeg.readWholeAtStart()) {
+        hash = hashOfFile(bytes);
+        if (m_checked->foundSound(*hash)) {
+            rest = RestOfFile::KnownSound;
+        }
+    }
+
     QImage picture = writableImage(spare, part.size(), format);
     if (picture.isNull()) {
         return {{}, picture_failure::outOfMemory(part.size())};
@@ -869,11 +927,14 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
                : RowSink{m_band.bits(), m_band.bytesPerLine(), kBandRows, turnBand, &bands};
     const JpegRegion region{storedPart.x(), storedPart.y(), storedPart.width(),
                             storedPart.height()};
-    const JpegStop stopped = jpeg.decodeInto(region, sink);
+    const JpegStop stopped = jpeg.decodeInto(region, sink, rest);
     if (stopped != JpegStop::None) {
         // The half-written buffer was not on screen; it can hold a later frame.
         spare = std::move(picture);
         return {{}, failureFor(stopped, storedSize)};
+    }
+    if (hash && rest == RestOfFile::Check) {
+        m_checked->recordSound(*hash);
     }
     if (cmyk && direct) {
         cmykToRgbInPlace(picture, header.adobeMarker);

@@ -7,10 +7,13 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QRect>
+#include <memory>
 #include <optional>
 #include <stop_token>
 
 namespace flipbook {
+
+class CheckedFiles;
 
 // Turns a frame file's bytes into a picture, or into the words that say why
 // it cannot be one. The format is told by the first bytes, never by the
@@ -38,7 +41,12 @@ namespace flipbook {
 // The decoder and its buffers are held from one picture to the next.
 class PictureDecoder {
 public:
-    explicit PictureDecoder(const PictureLimits& limits = {}) : m_limits(limits) {}
+    // With checked files, what a JPEG view does not show is checked only the
+    // first time those very bytes are decoded (see CheckedFiles).
+    explicit PictureDecoder(const PictureLimits& limits = {},
+                            std::shared_ptr<CheckedFiles> checked = {})
+        : m_limits(limits), m_jpeg(std::move(checked))
+    {}
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 

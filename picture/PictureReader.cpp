@@ -8,7 +8,9 @@
 
 namespace flipbook {
 
-PictureReader::PictureReader(const PictureLimits& limits) : m_decoder(limits) {}
+PictureReader::PictureReader(const PictureLimits& limits, std::shared_ptr<CheckedFiles> checked)
+    : m_decoder(limits, std::move(checked))
+{}
 
 PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>& view,
                                 std::stop_token stop)

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stop_token>
 
@@ -18,7 +19,9 @@ namespace flipbook {
 // of same-sized frames does not allocate anew on every tick.
 class PictureReader {
 public:
-    explicit PictureReader(const PictureLimits& limits = {});
+    // Checked files are shared with the decoder; see PictureDecoder.
+    explicit PictureReader(const PictureLimits& limits = {},
+                           std::shared_ptr<CheckedFiles> checked = {});
 
     // Refuses, before reading it, anything that is not a regular file, since
     // reading a pipe or a device could block forever. With a view, only the

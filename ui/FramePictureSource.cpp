@@ -1,10 +1,19 @@
 #include "ui/FramePictureSource.h"
 
+#include "picture/CheckedFiles.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
 
 namespace flipbook {
 namespace {
+
+// One for the whole program: a worker made afresh still knows which files its
+// predecessors checked, and one left behind in a read keeps its share alive.
+std::shared_ptr<CheckedFiles> checkedFilesOfTheProgram()
+{
+    static const auto files = std::make_shared<CheckedFiles>();
+    return files;
+}
 
 class DiskPictureSource final : public FramePictureSource {
 public:
@@ -19,7 +28,7 @@ public:
     {
         // Most frames fit the window and never need it: made on first use.
         if (!m_more) {
-            m_more.emplace();
+            m_more.emplace(PictureLimits{}, m_checked);
         }
         return m_more->decode(bytes, view, stop);
     }
@@ -27,7 +36,8 @@ public:
     void recycle(PictureLoad shown) override { m_reader.recycle(std::move(shown)); }
 
 private:
-    PictureReader m_reader;
+    std::shared_ptr<CheckedFiles> m_checked = checkedFilesOfTheProgram();
+    PictureReader m_reader{PictureLimits{}, m_checked};
     std::optional<PictureDecoder> m_more;
 };
 

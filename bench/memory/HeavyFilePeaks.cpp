@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         const QString path = folder.path(QStringLiteral("M131.jpg"));
         row.write(path);
         QProcess child;
-        child.start(probe, {path});
+        child.start(probe, flipbook::fixtures::probeArguments(row, path));
         if (!child.waitForFinished(600'000) || child.exitCode() != 0) {
             std::fprintf(stderr, "%s: the probe did not finish\n", row.name);
             return 1;

@@ -16,6 +16,7 @@
 #include "DetailedFrames.h"
 #include "EndTime.h"
 #include "Figures.h"
+#include "Pace.h"
 #include "PeakMemory.h"
 #include "PrivateXServer.h"
 #include "TickCost.h"
@@ -36,6 +37,10 @@ namespace {
 
 constexpr int kCadenceTicks = 400;
 constexpr int kFrameRateMs = 4000;
+// A 48-megapixel photograph, as today's cameras take: shown in part, and
+// checked whole only in the first loop.
+constexpr QSize kCameraFrame(8000, 6000);
+constexpr std::string_view kCameraFrameName = "48mp";
 constexpr int kExposeRounds = 12;
 constexpr int kEndRounds = 5;
 // Rounds of the whole-process comparison, the two programs taking turns so
@@ -95,9 +100,22 @@ public:
     }
     QString of(const FrameSize& size) const { return m_root.path(sizeName(size)); }
     QString root() const { return m_root.root(); }
+    // Drawn on first use: they take a while, and only the frame rate needs them.
+    QString camera() const
+    {
+        const QString folder = m_root.path(QStringLiteral("camera"));
+        if (!m_cameraWritten) {
+            writeDetailedFrames(folder, kCameraFrame);
+            printFigure(figureName("jpeg_kb", kCameraFrameName),
+                        double(QFileInfo(framePath(folder, 1)).size()) / 1024.0, "kB");
+            m_cameraWritten = true;
+        }
+        return folder;
+    }
 
 private:
     fixtures::FixtureFolder m_root;
+    mutable bool m_cameraWritten = false;
 };
 
 // Returns the large frames' limit, which the frame rate is held against.
@@ -144,6 +162,16 @@ void printFrameRateFigures(const FrameFolders& frames, double limitMsLarge)
     printFigure("large_fps", largeFps, "fps");
     printFigure("large_fps_limit", decoderFps, "fps");
     printFigure("large_fps_vs_limit", largeFps / ceilingFps, "ratio");
+
+    for (const WindowSize& window : kWindowSizes) {
+        const Pace pace = measurePaceAfterFirstLoop(frames.camera(), window.pixels, kFrameRateMs);
+        auto name = [&](std::string_view stem) {
+            std::string named(stem);
+            return window.name.empty() ? named : named.append("_").append(window.name);
+        };
+        printFigure(name("fps_48mp"), pace.framesPerSecond, "fps");
+        printFigure(name("cpu_per_frame_48mp_ms"), pace.cpuPerFrameMs, "ms");
+    }
 }
 
 void printMemoryFigures(const FrameFolders& frames)

@@ -23,10 +23,10 @@ struct ProbeResult {
     double peakMb = -1;
 };
 
-ProbeResult probe(const QString& path)
+ProbeResult probe(const QStringList& arguments)
 {
     QProcess child;
-    child.start(QStringLiteral(FLIPBOOK_PEAK_PROBE), {path});
+    child.start(QStringLiteral(FLIPBOOK_PEAK_PROBE), arguments);
     if (!child.waitForFinished(300'000) || child.exitCode() != 0) {
         return {QStringLiteral("the probe did not finish: ") +
                     QString::fromLocal8Bit(child.readAllStandardError()),
@@ -50,7 +50,7 @@ TEST_P(PictureMemoryTest, ShowsOrFailsAsTheTableSaysUnder1GB)
     const QString path = folder.path(QStringLiteral("M131.jpg"));
     row.write(path);
 
-    const ProbeResult result = probe(path);
+    const ProbeResult result = probe(probeArguments(row, path));
 
     const QString expected =
         row.shown ? QStringLiteral("shown %1x%2").arg(row.shown->width()).arg(row.shown->height())

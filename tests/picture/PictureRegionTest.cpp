@@ -1,6 +1,7 @@
 // Decoding only the part of a picture the window shows: those pixels must be
 // exactly the whole decode's, at every edge, and the file must be judged as
 // a whole decode would judge it.
+#include "picture/CheckedFiles.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
 #include "support/pictures/FixtureFolder.h"
@@ -9,6 +10,7 @@
 #include "support/pictures/JpegFixtures.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,18 +90,24 @@ TEST_P(PictureRegionTest, EveryViewShowsExactlyTheWholeDecodesPixels)
         }
         views.emplace_back(offset, offset, 11, 13);
     }
-    std::vector<std::string> wrong;
-    for (const QRect& view : views) {
-        const PictureLoad part = decoder.decode(bytes, view);
-        const QRect expected = view & QRect({0, 0}, size);
-        if (!part.succeeded() || part.size != size || part.part() != expected ||
-            part.image != whole.image.copy(expected)) {
-            wrong.push_back(std::to_string(view.x()) + "," + std::to_string(view.y()) + " " +
-                            std::to_string(view.width()) + "x" + std::to_string(view.height()));
+    // As the program decodes: the first view checks the file whole, and every
+    // later one trusts that verdict and decodes no further than the view.
+    PictureDecoder keeping({}, std::make_shared<CheckedFiles>());
+    for (PictureDecoder* const viewing : {&decoder, &keeping}) {
+        SCOPED_TRACE(viewing == &keeping ? "keeping what it found sound" : "checking every time");
+        std::vector<std::string> wrong;
+        for (const QRect& view : views) {
+            const PictureLoad part = viewing->decode(bytes, view);
+            const QRect expected = view & QRect({0, 0}, size);
+            if (!part.succeeded() || part.size != size || part.part() != expected ||
+                part.image != whole.image.copy(expected)) {
+                wrong.push_back(std::to_string(view.x()) + "," + std::to_string(view.y()) + " " +
+                                std::to_string(view.width()) + "x" + std::to_string(view.height()));
+            }
         }
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << views.size()
+                                   << " views differ, the first at " << wrong.front();
     }
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << views.size()
-                               << " views differ, the first at " << wrong.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, PictureRegionTest, ::testing::ValuesIn(encodingRows()),
@@ -154,6 +162,13 @@ TEST_P(PictureDamageBelowViewTest, DamageBelowTheViewFailsTheLoadAsAWholeDecodeD
     EXPECT_FALSE(top.succeeded());
     EXPECT_EQ(top.failure.toStdString(), whole.failure.toStdString());
     EXPECT_TRUE(top.image.isNull());
+
+    // As the program reads it, keeping what it found sound: seen again, still refused.
+    PictureDecoder checking({}, std::make_shared<CheckedFiles>());
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(checking.decode(bytes, GetParam().view).failure.toStdString(),
+                  whole.failure.toStdString());
+    }
 }
 
 std::vector<DamageRow> damageRows()
