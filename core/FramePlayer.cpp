@@ -1,6 +1,7 @@
 #include "core/FramePlayer.h"
 
 #include "core/CheckedInt16.h"
+#include "core/SpeedStep.h"
 
 namespace flipbook {
 namespace {
@@ -8,7 +9,6 @@ namespace {
 constexpr std::int16_t kFirstFrame = 1;
 constexpr std::int16_t kLastFrame = 4;
 constexpr std::int16_t kStartIntervalMs = 100;
-constexpr std::int16_t kMsPerSpeedStep = 50;
 constexpr const char* kElapsedPattern = "00.00";
 constexpr const char* kCaptionPrefix = "No  ";
 
