@@ -7,7 +7,11 @@
 #  2. a read never returns: End and the close button still close the window
 #     at once; the process ends once the filesystem lets the read go;
 #  3. the first read of frame 2 never returns: Start gives it up and plays
-#     again from frame 1, on through frame 2.
+#     again from frame 1, on through frame 2;
+#  4. every read of frame 2 is held until the filesystem is back: 200 Starts,
+#     then 1000 more with only 64 open files allowed, add at most four
+#     threads and four open files, End still answers, and once the filesystem
+#     answers Start plays on past frame 2.
 # Every mount is undone on the way out, whatever happens; ctest bounds the time.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
@@ -144,4 +148,29 @@ end_by End
 await_window_gone "$prompt_ms" >/dev/null || fail "End: the window stayed over ${prompt_ms} ms"
 unmount
 await_program_gone 5000 >/dev/null || fail "the process did not end once the read was let go"
+app_pid=''
+
+echo "== every read of frame 2 held: Start pressed 1200 times, 64 open files allowed =="
+mount_slow --stall-until-usr1 M132.jpg
+launch_watched prlimit --nofile=64 -- "$program" "$mount_point"
+click "$start_x" "$start_y"
+await_operation '^read /M132\.jpg$'
+tasks() { find "/proc/$app_pid/task" -mindepth 1 -maxdepth 1 | wc -l; }
+descriptors() { find "/proc/$app_pid/fd" -mindepth 1 -maxdepth 1 | wc -l; }
+threads_before=$(tasks) files_before=$(descriptors)
+xdotool mousemove --window "$main_window" "$start_x" "$start_y" click --repeat 200 --delay 120 1
+sleep 1
+threads_after=$(tasks) files_after=$(descriptors)
+echo "200 Starts: threads $threads_before -> $threads_after, open files $files_before -> $files_after"
+[ "$threads_after" -le $((threads_before + 4)) ] || fail "Starts piled up threads"
+[ "$files_after" -le $((files_before + 4)) ] || fail "Starts piled up open files"
+xdotool mousemove --window "$main_window" "$start_x" "$start_y" click --repeat 1000 --delay 2 1
+echo "1000 more: threads $(tasks), open files $(descriptors)"
+# The filesystem is back: the held reads end, and Start plays on past frame 2.
+kill -USR1 "$fs_pid"
+click "$start_x" "$start_y"
+await_operation '^read /M133\.jpg$'
+end_by End
+await_window_gone "$prompt_ms" >/dev/null || fail "End: the window stayed over ${prompt_ms} ms"
+await_program_gone 5000 >/dev/null || fail "the process did not end once the reads were answered"
 app_pid=''

@@ -141,6 +141,7 @@ int main(int argc, char* argv[])
     int expectedReports = 0;
 
     start.click();
+    flipbook::testing::awaitFrame(window);
     for (int tick = 1; tick <= options.ticks; ++tick) {
         // Every so often the frame this tick would show goes missing for it.
         const bool failing = tick % kTicksBetweenFailures == 0;
@@ -158,6 +159,7 @@ int main(int argc, char* argv[])
             ++expectedReports;
             QFile::rename(frame + ".away", frame);
             start.click();
+            flipbook::testing::awaitFrame(window);
         }
         // Let the picture's repaint happen, as it would between real ticks.
         QCoreApplication::processEvents();

@@ -2,12 +2,14 @@
 // network folder or a sleeping disk under the frames:
 //
 //   flipbook_slow_fs [--delay-ms N] [--stall NAME] [--stall-once NAME]
-//                    [--short NAME] [--restamp NAME] [--not-connected NAME]
-//                    FOLDER MOUNTPOINT
+//                    [--stall-until-usr1 NAME] [--short NAME] [--restamp NAME]
+//                    [--not-connected NAME] FOLDER MOUNTPOINT
 //
 // It shows FOLDER's files at MOUNTPOINT. Every lookup, open and read first
 // sleeps N ms; a read of the file NAME never returns (--stall), or only the
-// first one (--stall-once). Other faults of real filesystems, each for the
+// first one (--stall-once), or every one until the filesystem gets SIGUSR1
+// and answers them all, as a server back from an outage (--stall-until-usr1).
+// Other faults of real filesystems, each for the
 // entry NAME: its size is given as 1000 bytes more than its reads hold, as a
 // network file cut short (--short); every look at it gives a new modification
 // time, as a file being written does (--restamp); it and everything in it
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +41,7 @@ struct Settings {
     int delayMs = 0;
     std::string stalled;
     bool stallOnce = false;
+    bool stallUntilSignal = false;
     std::string shortened;
     std::string restamped;
     std::string disconnected;
@@ -45,6 +49,13 @@ struct Settings {
 
 Settings g_settings;
 std::atomic<int> g_stalledReads{0};
+volatile std::sig_atomic_t g_answering = 0;
+
+void startAnswering(int)
+{
+    g_answering = 1;
+}
+
 std::atomic<long> g_stamps{0};
 
 constexpr off_t kMissingBytes = 1000;
@@ -155,9 +166,10 @@ int read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
     const char* name = std::strrchr(path, '/');
     if (!g_settings.stalled.empty() && name && g_settings.stalled == name + 1 &&
         (!g_settings.stallOnce || g_stalledReads.fetch_add(1) == 0)) {
-        // Held as a server that has gone away holds it: for ever.
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::hours(1));
+        // Held as a server that has gone away holds it: for ever, or until
+        // it is back.
+        while (!(g_settings.stallUntilSignal && g_answering)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     const ssize_t got = pread(static_cast<int>(info->fh), buffer, size, offset);
@@ -173,8 +185,8 @@ int release(const char*, fuse_file_info* info)
 int usage()
 {
     std::fprintf(stderr, "usage: flipbook_slow_fs [--delay-ms N] [--stall NAME] "
-                         "[--stall-once NAME] [--short NAME] [--restamp NAME] "
-                         "[--not-connected NAME] FOLDER MOUNTPOINT\n");
+                         "[--stall-once NAME] [--stall-until-usr1 NAME] [--short NAME] "
+                         "[--restamp NAME] [--not-connected NAME] FOLDER MOUNTPOINT\n");
     return 2;
 }
 
@@ -190,6 +202,10 @@ int main(int argc, char* argv[])
         } else if ((arg == "--stall" || arg == "--stall-once") && i + 1 < argc) {
             g_settings.stalled = argv[++i];
             g_settings.stallOnce = arg == "--stall-once";
+        } else if (arg == "--stall-until-usr1" && i + 1 < argc) {
+            g_settings.stalled = argv[++i];
+            g_settings.stallUntilSignal = true;
+            std::signal(SIGUSR1, startAnswering);
         } else if (arg == "--short" && i + 1 < argc) {
             g_settings.shortened = argv[++i];
         } else if (arg == "--restamp" && i + 1 < argc) {

@@ -88,6 +88,7 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
     testing::RecordingReport report;
     Form1 window(services, &report);
     child<QAbstractButton>(window, "Command1").click();
+    testing::awaitFrame(window);
     ASSERT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
     auto& timer = child<QTimer>(window, "Timer1");
     ASSERT_TRUE(fireTimer(timer));

@@ -65,6 +65,7 @@ TEST_F(Form1KeyboardTest, PictureBoxShowsWhenItHasFocus)
         SCOPED_TRACE(showingAFrame ? "showing a frame" : "empty");
         if (showingAFrame) {
             child<QPushButton>(window, "Command1").click();
+            testing::awaitFrame(window);
         }
         picture.setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(picture.hasFocus());

@@ -64,6 +64,7 @@ protected:
     void showFrameTwoAndHalt()
     {
         child<QAbstractButton>(window, "Command1").click();
+        testing::awaitFrame(window);
         child<QScrollBar>(window, "HScroll1").setValue(0);
         ASSERT_TRUE(fireTimer(timer()));
         ASSERT_FALSE(timer().isActive());
@@ -107,6 +108,7 @@ TEST_F(Form1VisiblePartTest, ATickHoldsOnlyThePartInViewExactlyAsAWholeDecode)
 {
     ASSERT_EQ(window.size(), kDefaultWindow);
     child<QAbstractButton>(window, "Command1").click();
+    testing::awaitFrame(window);
     ASSERT_TRUE(report.reports.empty());
 
     const QRect inView({0, 0}, window.size() - QSize(kPictureOrigin.x(), kPictureOrigin.y()));
@@ -174,6 +176,7 @@ TEST_F(Form1VisiblePartTest, AFrameDamagedOnlyBelowTheViewGivesTheReport)
     ASSERT_FALSE(failure.isEmpty());
 
     child<QAbstractButton>(window, "Command1").click();
+    testing::awaitFrame(window);
     ASSERT_TRUE(fireTimer(timer()));
 
     ASSERT_EQ(report.reports.size(), 1u);

@@ -41,6 +41,7 @@ protected:
     void clickStart()
     {
         QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(window);
     }
     QString frameLabel() { return child<QLabel>(window, "Label1").text(); }
     QString stopwatchLabel() { return child<QLabel>(window, "Label2").text(); }
@@ -219,6 +220,7 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
         testing::RecordingReport ownReport;
         Form1 own(ownServices, &ownReport);
         QTest::mouseClick(&child<QPushButton>(own, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(own);
 
         ASSERT_EQ(ownReport.reports.size(), 1u);
         const QString details = ownReport.reports[0].details();
@@ -363,6 +365,7 @@ TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
     };
 
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
@@ -373,16 +376,18 @@ TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
 
     const QPointer<QMessageBox> first = box;
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     EXPECT_TRUE(first.isNull() || !first->isVisible()) << "Start left the old report up";
     EXPECT_EQ(openBoxes(), 1) << "the second failure must bring one report";
 
     frames.writeAllFrames();
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     EXPECT_EQ(openBoxes(), 0) << "Start must take the report away";
     EXPECT_EQ(child<QLabel>(window, "Label1").text(), "No  1");
 }
 
-// End and the window's close button end the program while the report is up;
+// End, the window's close button and the Quit key end the program while the report is up;
 // the report is a window of its own, which must not keep the program going.
 TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
 {
@@ -390,15 +395,24 @@ TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
         {"End",
          [](Form1& w) { QTest::mouseClick(&child<QPushButton>(w, "Command2"), Qt::LeftButton); }},
         {"close button", [](Form1& w) { w.close(); }},
+        // Desktop programs end on their Quit key, which the window adds to End.
+        {"Ctrl+Q",
+         [](Form1& w) {
+             // Through the window system, where Qt looks for shortcuts.
+             QTest::keyClick(w.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+         }},
     };
-    for (const auto& [name, end] : ways) {
+    for (const auto& [name, way] : ways) {
         SCOPED_TRACE(name);
+        // Named again: clang 14 lets no lambda capture a structured binding.
+        const std::function<void(Form1&)>& end = way;
         ScratchProgramFolder frames;
         testing::FakeRuntimeServices services;
         services.folder = frames.folder().toStdString();
         Form1 window(services);
         window.show();
         QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(window);
         auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->isVisible());
