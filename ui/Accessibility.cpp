@@ -1,7 +1,6 @@
 #include "ui/Accessibility.h"
 
 #include "core/SpeedStep.h"
-#include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
 #include <QAccessible>
@@ -9,6 +8,10 @@
 
 namespace flipbook {
 namespace {
+
+// The class of the program's window, as the window names itself when it
+// installs the roles; the window is above this file, which does not know it.
+const QMetaObject* g_windowClass = nullptr;
 
 // Qt asks each factory for every class of the object, the most derived
 // first, so a class name matches only the program's own widgets and the
@@ -19,7 +22,7 @@ QAccessibleInterface* programWidgetInterface(const QString& className, QObject* 
     if (!widget) {
         return nullptr;
     }
-    if (className == QLatin1String(Form1::staticMetaObject.className())) {
+    if (g_windowClass && className == QLatin1String(g_windowClass->className())) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
     if (className == QLatin1String(PictureBox::staticMetaObject.className())) {
@@ -30,8 +33,9 @@ QAccessibleInterface* programWidgetInterface(const QString& className, QObject* 
 
 } // namespace
 
-void installAccessibleRoles()
+void installAccessibleRoles(const QMetaObject& windowClass)
 {
+    g_windowClass = &windowClass;
     // Qt keeps a factory once, however often it is installed.
     QAccessible::installFactory(programWidgetInterface);
 }

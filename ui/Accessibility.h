@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 
 namespace flipbook {
@@ -8,10 +9,10 @@ namespace flipbook {
 // controls: the roles Qt cannot know for the program's own widgets, what the
 // picture shows and what the speed means.
 
-// The window reads as a desktop window and the picture box as a picture,
-// where Qt would take the one for a mere filler and the other for a window
-// frame. Call before the widgets are first read, once or more.
-void installAccessibleRoles();
+// The window, of the class given, reads as a desktop window and the picture
+// box as a picture, where Qt would take the one for a mere filler and the
+// other for a window frame. Call before the widgets are first read, once or more.
+void installAccessibleRoles(const QMetaObject& windowClass);
 
 // What the picture box shows, from the frame label's caption, which always
 // names the frame shown: "Frame 2" for "No  2", "No frame yet" for "No".

@@ -47,7 +47,7 @@ std::unique_ptr<Ui::Form1> buildControls(QWidget& window)
     // The label faces must have their substitutes before the labels resolve
     // them, and the widgets their roles before a screen reader reads them.
     installLabelFontSubstitutes();
-    installAccessibleRoles();
+    installAccessibleRoles(Form1::staticMetaObject);
     auto controls = std::make_unique<Ui::Form1>();
     controls->setupUi(&window);
     applyLabelFonts(*controls->Label1, *controls->Label2, *controls->Label3);

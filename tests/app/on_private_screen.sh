@@ -18,7 +18,8 @@ echo "== a screen of 8 bits per pixel =="
 # A session's runtime folder, as a desktop gives one, so Qt has nothing of
 # its own to say here.
 mkdir -m 700 "$work/runtime"
-xvfb_screen=640x480x8 start_private_xvfb
+# Each case is the program alone on a fresh server, as nothing else holds it.
+xvfb_bare=1 xvfb_screen=640x480x8 start_private_xvfb
 status=0
 XDG_RUNTIME_DIR=$work/runtime timeout 20 "$program" >"$work/out" 2>"$work/err" </dev/null || status=$?
 [ "$status" -eq 1 ] || fail "status $status on an 8-bit screen, not 1; said: $(head -c 600 "$work/err")"
@@ -30,7 +31,7 @@ kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 
 echo "== standard output and error a pipe nobody reads =="
-start_private_xvfb
+xvfb_bare=1 start_private_xvfb
 # A FIFO opened for reading and writing, then its one reader closed: a write
 # to it fails at once, exactly as to a pipe whose reader has gone.
 mkfifo "$work/unread"

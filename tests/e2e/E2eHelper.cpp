@@ -14,10 +14,17 @@
 //   e2e_helper close WINDOW             asks the window to close, as its title
 //                                       bar's close button does through the
 //                                       window manager (WM_DELETE_WINDOW)
+//   e2e_helper contrast WINDOW X Y WIDTH HEIGHT
+//                                       grabs a rectangle of a window, a label's
+//                                       inside, and prints "background #rrggbb
+//                                       text #rrggbb contrast R": its commonest
+//                                       colour, the pixel that stands out from it
+//                                       most, and their contrast ratio
 //
 // watch prints "1".."4" for a frame's colour and "-" for anything else. changes
 // is for frames that are real pictures rather than solid colours.
 
+#include "support/Contrast.h"
 #include "support/FramePalette.h"
 #include "support/pictures/CloseColour.h"
 #include "support/pictures/FixtureFolder.h"
@@ -35,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -131,6 +139,39 @@ int countChanges(WId window, const QRect& area, int milliseconds)
     return 0;
 }
 
+// The text's colour is told by the pixel farthest from the background: the
+// core of a stroke, where no smoothing blends the two.
+int measureContrast(WId window, const QRect& area)
+{
+    const QImage grabbed = QGuiApplication::primaryScreen()
+                               ->grabWindow(window, area.x(), area.y(), area.width(), area.height())
+                               .toImage();
+    if (grabbed.isNull()) {
+        std::fprintf(stderr, "e2e_helper: cannot grab the window\n");
+        return 1;
+    }
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < grabbed.height(); ++y) {
+        for (int x = 0; x < grabbed.width(); ++x) {
+            ++counts[grabbed.pixel(x, y) | 0xFF000000u];
+        }
+    }
+    const QColor background =
+        std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
+    QColor text = background;
+    double best = 1.0;
+    for (const auto& [pixel, count] : counts) {
+        if (const double ratio = flipbook::testing::contrast(QColor(pixel), background);
+            ratio > best) {
+            best = ratio;
+            text = QColor(pixel);
+        }
+    }
+    std::printf("background %s text %s contrast %.2f\n", qPrintable(background.name()),
+                qPrintable(text.name()), best);
+    return 0;
+}
+
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
     const xcb_intern_atom_cookie_t cookie =
@@ -183,7 +224,12 @@ int main(int argc, char* argv[])
         const QRect area(args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
         return countChanges(args[2].toULongLong(), area, args[7].toInt());
     }
+    if (args.size() == 7 && args[1] == "contrast") {
+        const QRect area(args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
+        return measureContrast(args[2].toULongLong(), area);
+    }
     std::fprintf(stderr, "usage: e2e_helper write-frames FOLDER | watch WINDOW X Y MS"
-                         " | changes WINDOW X Y WIDTH HEIGHT MS | close WINDOW\n");
+                         " | changes WINDOW X Y WIDTH HEIGHT MS | close WINDOW"
+                         " | contrast WINDOW X Y WIDTH HEIGHT\n");
     return 2;
 }

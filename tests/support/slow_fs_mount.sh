@@ -3,6 +3,7 @@
 # Source it after x11_session.sh (for $work and fail) with $slow_fs naming the
 # filesystem's program. A machine without FUSE skips the test (status 77).
 # Every mount is undone on the way out, whatever happens.
+# shellcheck disable=SC2154 # $work and $slow_fs are the caller's
 
 if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
     echo "no FUSE on this machine (/dev/fuse and fusermount3): skipped"

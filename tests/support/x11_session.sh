@@ -5,7 +5,7 @@
 # $work; it sets $xvfb_pid, $app_pid and $main_window.
 
 # shellcheck disable=SC2034 # the callers read these
-xvfb_pid='' app_pid='' main_window=''
+xvfb_pid='' app_pid='' main_window='' holder_pid=''
 work=$(mktemp -d)
 
 fail() {
@@ -15,6 +15,7 @@ fail() {
 
 end_session() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$holder_pid" ]; then kill "$holder_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
@@ -28,6 +29,13 @@ end_x=516 end_y=264
 # Xvfb picks a free display itself and writes its number to the descriptor,
 # so tests run side by side without fighting over a display number. The screen
 # is $xvfb_screen when the caller sets it.
+#
+# An X server whose last client leaves starts afresh, and turns away a client
+# that connects meanwhile; a desktop's server never does, since its window
+# manager and panel stay connected. So the server is given one client of its
+# own for its whole life, and a program started just as the one before it
+# ends is not turned away. A test of the program alone on a fresh server sets
+# $xvfb_bare.
 start_private_xvfb() {
     Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-800x600x24}" -nolisten tcp \
         3>"$work/display" 2>"$work/xvfb.log" &
@@ -42,6 +50,10 @@ start_private_xvfb() {
     export DISPLAY=":$display"
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
+    if [ -z "${xvfb_bare:-}" ]; then
+        xprop -root -spy >/dev/null 2>&1 &
+        holder_pid=$!
+    fi
 }
 
 # Runs `xdotool search` with the arguments given and prints the ids it finds,

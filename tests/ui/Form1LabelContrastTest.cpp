@@ -1,3 +1,4 @@
+#include "support/Contrast.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <algorithm>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -17,28 +17,8 @@ namespace flipbook {
 namespace {
 
 using testing::child;
-
-// A colour's relative luminance as the accessibility guidelines define it:
-// each sRGB channel made linear, then weighted by how bright the eye finds it.
-double relativeLuminance(const QColor& colour)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
-           0.0722 * linear(colour.blue());
-}
-
-// From 1 (the same) to 21 (black on white); text needs 4.5 to be read easily.
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-constexpr double kReadableContrast = 4.5;
+using testing::contrast;
+using testing::kReadableContrast;
 
 // The highest contrast any painted pixel inside the label has against the
 // label's background: the core of its letters, as the user sees them.
