@@ -293,18 +293,27 @@ TEST_F(Form1WiringTest, FrameRewrittenWhileTicksReadItIsWholeOrReported)
         encoded[i] = file.readAll();
     }
 
-    const fixtures::RewritingWriter writer(frames.framePath(2), encoded);
+    fixtures::RewritingWriter writer(frames.framePath(2), encoded);
     int halfPictures = 0;
     int wholePictures = 0;
-    // Most reads meet the writer mid-write and report; go on until enough
-    // ticks have read a settled file, within a bound.
-    for (int round = 0; round < 5000 && wholePictures < 10; ++round) {
+    // Most reads meet the writer mid-write and report. How many meet a
+    // settled file depends on how the machine shares its cores, so every so
+    // often the writer is parked for a tick, whose frame must then show whole.
+    constexpr int kTicksBetweenPauses = 50;
+    for (int round = 1; round <= 5000 && wholePictures < 10; ++round) {
+        const bool settled = round % kTicksBetweenPauses == 0;
+        if (settled) {
+            writer.pause();
+        }
         clickStart();
         const std::size_t reportsBefore = report.reports.size();
-        if (!fireTimer(timer())) {
-            continue;
+        const bool ticked = fireTimer(timer());
+        if (settled) {
+            writer.resume();
         }
-        if (report.reports.size() > reportsBefore) {
+        const bool reported = report.reports.size() > reportsBefore;
+        EXPECT_FALSE(settled && (!ticked || reported)) << "a settled file was not shown";
+        if (!ticked || reported) {
             continue; // halted with a report, frame 1 still shown
         }
         const QImage shown = testing::shownPicture(picture());
