@@ -4,14 +4,16 @@
 #include "picture/GifDecoder.h"
 #include "picture/PictureFailures.h"
 #include "picture/PngDecoder.h"
+#include "picture/WebpDecoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
 namespace flipbook {
 namespace {
 
-enum class Format { Jpeg, Png, Gif, Bmp, Unknown };
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Unknown };
 
 // The formats a frame may come in, each told by the bytes it starts with.
 Format formatOf(QByteArrayView bytes)
@@ -27,6 +29,10 @@ Format formatOf(QByteArrayView bytes)
     }
     if (bytes.startsWith("BM")) {
         return Format::Bmp;
+    }
+    if (bytes.startsWith("RIFF") &&
+        bytes.sliced(std::min<qsizetype>(8, bytes.size())).startsWith("WEBP")) {
+        return Format::Webp;
     }
     return Format::Unknown;
 }
@@ -57,6 +63,8 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRe
         return wholePicture(decodeGif(data, m_limits, stop));
     case Format::Bmp:
         return wholePicture(decodeBmp(data, m_limits, stop));
+    case Format::Webp:
+        return wholePicture(decodeWebp(data, m_limits, stop));
     case Format::Unknown:
         break;
     }
