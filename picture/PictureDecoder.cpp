@@ -4,6 +4,7 @@
 #include "picture/GifDecoder.h"
 #include "picture/PictureFailures.h"
 #include "picture/PngDecoder.h"
+#include "picture/TiffDecoder.h"
 #include "picture/WebpDecoder.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 namespace flipbook {
 namespace {
 
-enum class Format { Jpeg, Png, Gif, Bmp, Webp, Unknown };
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Tiff, Unknown };
 
 // The formats a frame may come in, each told by the bytes it starts with.
 Format formatOf(QByteArrayView bytes)
@@ -33,6 +34,12 @@ Format formatOf(QByteArrayView bytes)
     if (bytes.startsWith("RIFF") &&
         bytes.sliced(std::min<qsizetype>(8, bytes.size())).startsWith("WEBP")) {
         return Format::Webp;
+    }
+    if (bytes.startsWith(QByteArrayView("II*\0", 4)) ||
+        bytes.startsWith(QByteArrayView("MM\0*", 4)) ||
+        bytes.startsWith(QByteArrayView("II+\0", 4)) ||
+        bytes.startsWith(QByteArrayView("MM\0+", 4))) {
+        return Format::Tiff;
     }
     return Format::Unknown;
 }
@@ -65,6 +72,8 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRe
         return wholePicture(decodeBmp(data, m_limits, stop));
     case Format::Webp:
         return wholePicture(decodeWebp(data, m_limits, stop));
+    case Format::Tiff:
+        return wholePicture(decodeTiff(data, m_limits, stop));
     case Format::Unknown:
         break;
     }

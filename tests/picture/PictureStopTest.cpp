@@ -9,6 +9,8 @@
 #include "support/pictures/GifWriter.h"
 #include "support/pictures/JpegFixtures.h"
 #include "support/pictures/PngWriter.h"
+#include "support/pictures/TiffWriter.h"
+#include "support/pictures/WebpWriter.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -55,6 +57,10 @@ std::vector<StopRow> stopRows()
         {"Gif", [] { return encodeQuadrantGif(quadrantPicture(kFrameSize)); }},
         {"Bmp", [] { return encodeWithQt(quadrantPicture(kFrameSize), "BMP"); }},
         {"BmpRunLength", [] { return runLengthBmp(); }},
+        {"WebpLossless", [] { return encodeLosslessWebp(quadrantPicture(kFrameSize)); }},
+        {"WebpLossy", [] { return encodeLossyWebp(quadrantPicture(kFrameSize)); }},
+        {"Tiff", [] { return writeTiff(quadrantPicture(kFrameSize)); }},
+        {"TiffTiled", [] { return writeTiff(quadrantPicture(kFrameSize), {.tiled = true}); }},
     };
 }
 

@@ -14,6 +14,7 @@ namespace flipbook::fixtures {
 // an animation's first frame, and the file's orientation applied. Part of
 // otherFormatRows().
 std::vector<FrameFileRow> webpRows();
+std::vector<FrameFileRow> tiffRows();
 
 // Every pixel a colour and an opacity of its own, none fully transparent, so
 // that no encoder may change the colour under a pixel nobody sees.
