@@ -1,5 +1,6 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/AvifDecoder.h"
 #include "picture/BmpDecoder.h"
 #include "picture/GifDecoder.h"
 #include "picture/PictureFailures.h"
@@ -14,7 +15,26 @@
 namespace flipbook {
 namespace {
 
-enum class Format { Jpeg, Png, Gif, Bmp, Webp, Tiff, Unknown };
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Tiff, Avif, Unknown };
+
+// Whether an ISO base media file (HEIF, AVIF) names the brand in its
+// leading file-type box, as its major brand or a compatible one.
+bool hasBrand(QByteArrayView bytes, QByteArrayView brand)
+{
+    if (bytes.size() < 16 || bytes.sliced(4, 4) != QByteArrayView("ftyp")) {
+        return false;
+    }
+    const auto byte = [&bytes](qsizetype i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const qsizetype boxSize =
+        qsizetype{byte(0)} << 24 | qsizetype{byte(1)} << 16 | qsizetype{byte(2)} << 8 | byte(3);
+    const qsizetype end = std::min(boxSize, bytes.size());
+    for (qsizetype at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+        if (bytes.sliced(at, 4) == brand) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The formats a frame may come in, each told by the bytes it starts with.
 Format formatOf(QByteArrayView bytes)
@@ -40,6 +60,9 @@ Format formatOf(QByteArrayView bytes)
         bytes.startsWith(QByteArrayView("II+\0", 4)) ||
         bytes.startsWith(QByteArrayView("MM\0+", 4))) {
         return Format::Tiff;
+    }
+    if (hasBrand(bytes, "avif") || hasBrand(bytes, "avis")) {
+        return Format::Avif;
     }
     return Format::Unknown;
 }
@@ -74,6 +97,8 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRe
         return wholePicture(decodeWebp(data, m_limits, stop));
     case Format::Tiff:
         return wholePicture(decodeTiff(data, m_limits, stop));
+    case Format::Avif:
+        return wholePicture(decodeAvif(data, m_limits, stop));
     case Format::Unknown:
         break;
     }

@@ -3,6 +3,7 @@
 // change.
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
+#include "support/pictures/AvifWriter.h"
 #include "support/pictures/BmpWriter.h"
 #include "support/pictures/FixtureFolder.h"
 #include "support/pictures/FrameFileRows.h"
@@ -59,6 +60,7 @@ std::vector<StopRow> stopRows()
         {"BmpRunLength", [] { return runLengthBmp(); }},
         {"WebpLossless", [] { return encodeLosslessWebp(quadrantPicture(kFrameSize)); }},
         {"WebpLossy", [] { return encodeLossyWebp(quadrantPicture(kFrameSize)); }},
+        {"Avif", [] { return encodeAvif(quadrantPicture(kFrameSize)); }},
         {"Tiff", [] { return writeTiff(quadrantPicture(kFrameSize)); }},
         {"TiffTiled", [] { return writeTiff(quadrantPicture(kFrameSize), {.tiled = true}); }},
     };
