@@ -3,6 +3,7 @@
 #include "picture/AvifDecoder.h"
 #include "picture/BmpDecoder.h"
 #include "picture/GifDecoder.h"
+#include "picture/HeifDecoder.h"
 #include "picture/PictureFailures.h"
 #include "picture/PngDecoder.h"
 #include "picture/TiffDecoder.h"
@@ -15,7 +16,7 @@
 namespace flipbook {
 namespace {
 
-enum class Format { Jpeg, Png, Gif, Bmp, Webp, Tiff, Avif, Unknown };
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Tiff, Avif, Heif, Unknown };
 
 // Whether an ISO base media file (HEIF, AVIF) names the brand in its
 // leading file-type box, as its major brand or a compatible one.
@@ -64,6 +65,12 @@ Format formatOf(QByteArrayView bytes)
     if (hasBrand(bytes, "avif") || hasBrand(bytes, "avis")) {
         return Format::Avif;
     }
+    // Every brand of HEIF stills but AVIF's, which has its own decoder.
+    for (const char* brand : {"heic", "heix", "heim", "heis", "mif1"}) {
+        if (hasBrand(bytes, brand)) {
+            return Format::Heif;
+        }
+    }
     return Format::Unknown;
 }
 
@@ -99,6 +106,8 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRe
         return wholePicture(decodeTiff(data, m_limits, stop));
     case Format::Avif:
         return wholePicture(decodeAvif(data, m_limits, stop));
+    case Format::Heif:
+        return wholePicture(decodeHeif(data, m_limits, stop));
     case Format::Unknown:
         break;
     }

@@ -8,6 +8,7 @@
 #include "support/pictures/FixtureFolder.h"
 #include "support/pictures/FrameFileRows.h"
 #include "support/pictures/GifWriter.h"
+#include "support/pictures/HeifWriter.h"
 #include "support/pictures/JpegFixtures.h"
 #include "support/pictures/PngWriter.h"
 #include "support/pictures/TiffWriter.h"
@@ -61,6 +62,7 @@ std::vector<StopRow> stopRows()
         {"WebpLossless", [] { return encodeLosslessWebp(quadrantPicture(kFrameSize)); }},
         {"WebpLossy", [] { return encodeLossyWebp(quadrantPicture(kFrameSize)); }},
         {"Avif", [] { return encodeAvif(quadrantPicture(kFrameSize)); }},
+        {"Heic", [] { return encodeHeic(quadrantPicture(kFrameSize)); }},
         {"Tiff", [] { return writeTiff(quadrantPicture(kFrameSize)); }},
         {"TiffTiled", [] { return writeTiff(quadrantPicture(kFrameSize), {.tiled = true}); }},
     };

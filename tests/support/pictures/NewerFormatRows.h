@@ -16,6 +16,7 @@ namespace flipbook::fixtures {
 std::vector<FrameFileRow> webpRows();
 std::vector<FrameFileRow> tiffRows();
 std::vector<FrameFileRow> avifRows();
+std::vector<FrameFileRow> heifRows();
 
 // Every pixel a colour and an opacity of its own, none fully transparent, so
 // that no encoder may change the colour under a pixel nobody sees.
