@@ -4,6 +4,7 @@
 #include "picture/BmpDecoder.h"
 #include "picture/GifDecoder.h"
 #include "picture/HeifDecoder.h"
+#include "picture/JxlDecoder.h"
 #include "picture/PictureFailures.h"
 #include "picture/PngDecoder.h"
 #include "picture/TiffDecoder.h"
@@ -16,7 +17,7 @@
 namespace flipbook {
 namespace {
 
-enum class Format { Jpeg, Png, Gif, Bmp, Webp, Tiff, Avif, Heif, Unknown };
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Tiff, Avif, Heif, Jxl, Unknown };
 
 // Whether an ISO base media file (HEIF, AVIF) names the brand in its
 // leading file-type box, as its major brand or a compatible one.
@@ -48,6 +49,11 @@ Format formatOf(QByteArrayView bytes)
     }
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
         return Format::Gif;
+    }
+    // A bare JPEG XL codestream, or one in its container.
+    if (bytes.startsWith("\xFF\x0A") ||
+        bytes.startsWith(QByteArrayView("\0\0\0\x0CJXL \r\n\x87\n", 12))) {
+        return Format::Jxl;
     }
     if (bytes.startsWith("BM")) {
         return Format::Bmp;
@@ -108,6 +114,8 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRe
         return wholePicture(decodeAvif(data, m_limits, stop));
     case Format::Heif:
         return wholePicture(decodeHeif(data, m_limits, stop));
+    case Format::Jxl:
+        return wholePicture(decodeJxl(data, m_limits, stop));
     case Format::Unknown:
         break;
     }

@@ -10,6 +10,7 @@
 #include "support/pictures/GifWriter.h"
 #include "support/pictures/HeifWriter.h"
 #include "support/pictures/JpegFixtures.h"
+#include "support/pictures/JxlWriter.h"
 #include "support/pictures/PngWriter.h"
 #include "support/pictures/TiffWriter.h"
 #include "support/pictures/WebpWriter.h"
@@ -63,6 +64,8 @@ std::vector<StopRow> stopRows()
         {"WebpLossy", [] { return encodeLossyWebp(quadrantPicture(kFrameSize)); }},
         {"Avif", [] { return encodeAvif(quadrantPicture(kFrameSize)); }},
         {"Heic", [] { return encodeHeic(quadrantPicture(kFrameSize)); }},
+        {"Jxl", [] { return encodeJxl({quadrantPicture(kFrameSize)}); }},
+        {"JxlLossy", [] { return encodeJxl({quadrantPicture(kFrameSize)}, {.lossless = false}); }},
         {"Tiff", [] { return writeTiff(quadrantPicture(kFrameSize)); }},
         {"TiffTiled", [] { return writeTiff(quadrantPicture(kFrameSize), {.tiled = true}); }},
     };

@@ -17,6 +17,7 @@ std::vector<FrameFileRow> webpRows();
 std::vector<FrameFileRow> tiffRows();
 std::vector<FrameFileRow> avifRows();
 std::vector<FrameFileRow> heifRows();
+std::vector<FrameFileRow> jxlRows();
 
 // Every pixel a colour and an opacity of its own, none fully transparent, so
 // that no encoder may change the colour under a pixel nobody sees.
