@@ -2,11 +2,13 @@
 #include "app/DisplayCheck.h"
 #include "platform/SystemRuntimeServices.h"
 #include "ui/Form1.h"
+#include "ui/FrameWorkers.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +111,11 @@ int main(int argc, char* argv[])
     // worker thread, held in the kernel by a slow or stalled filesystem. The
     // program writes nothing, so nothing is lost by not waiting for it; but
     // the static destructors a normal exit runs could be pulled from under
-    // that thread. So the process ends here, at once.
-    std::fflush(stdout);
-    std::_Exit(status);
+    // that thread. So then the process ends here, at once; otherwise it ends
+    // as usual, and a leak checker sees all of it.
+    if (!flipbook::FrameWorkers::awaitThreadsLeftBehind(std::chrono::milliseconds(100))) {
+        std::fflush(stdout);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -1,6 +1,10 @@
 #include "core/FramePlayer.h"
 
 #include "core/CheckedInt16.h"
+#include "core/SpeedStep.h"
+
+#include <exception>
+#include <utility>
 
 namespace flipbook {
 namespace {
@@ -8,7 +12,6 @@ namespace {
 constexpr std::int16_t kFirstFrame = 1;
 constexpr std::int16_t kLastFrame = 4;
 constexpr std::int16_t kStartIntervalMs = 100;
-constexpr std::int16_t kMsPerSpeedStep = 50;
 constexpr const char* kElapsedPattern = "00.00";
 constexpr const char* kCaptionPrefix = "No  ";
 
@@ -20,34 +23,106 @@ FramePlayer::FramePlayer(FrameView& view, const RuntimeServices& services)
 
 void FramePlayer::Start()
 {
+    if (m_ended) {
+        return;
+    }
+    giveUpTickInFlight();
     m_FrameNo = kFirstFrame;
     m_StartTime = m_services.NowSeconds();
     // The scroll bar is deliberately not read: Start always plays at 100 ms
     // until the scroll bar is next moved.
     m_PendingInterval = kStartIntervalMs;
-    Tick();
+    // The period counts from Start's own frame, not from a schedule running
+    // since before the click.
+    beginTick(true);
 }
 
 void FramePlayer::Tick()
+{
+    if (m_ended) {
+        return;
+    }
+    if (m_inFlight) {
+        // The timer fell due while the frame was on its way. That is not a
+        // tick of its own: a slow frame must not make the loop burst to catch
+        // up. Unlike a timer left to itself, which would show the next frame
+        // at once, the late frame keeps the screen for a whole period, so a
+        // frame from a slow disk is seen as long as any other.
+        m_inFlight->startsNewSchedule = true;
+        return;
+    }
+    beginTick(false);
+}
+
+void FramePlayer::SetSpeed(std::int16_t value)
+{
+    // Only stored, in flight or not: the timer is left alone, so the new
+    // period is installed by the next tick.
+    m_PendingInterval = checkedMultiply16(value, kMsPerSpeedStep);
+}
+
+void FramePlayer::End()
+{
+    giveUpTickInFlight();
+    if (!m_ended) {
+        m_view.SetTimerInterval(0);
+    }
+    m_ended = true;
+}
+
+void FramePlayer::beginTick(bool startsNewSchedule)
 {
     const double elapsed = m_services.NowSeconds() - m_StartTime.value_or(0.0);
     m_view.ShowElapsed(m_services.FormatWithPattern(elapsed, kElapsedPattern));
     m_view.SetTimerInterval(std::int32_t{m_PendingInterval.value_or(0)});
 
-    // The caption is written and the counter moved only after the picture has
-    // been shown, so caption and picture always belong to the same frame, and
-    // a picture that fails leaves both where they were.
-    m_view.ShowFramePicture(framePicturePath());
-    m_view.ShowFrameCaption(kCaptionPrefix + m_services.IntegerText(m_FrameNo));
-
-    m_FrameNo = m_FrameNo < kLastFrame ? checkedAdd16(m_FrameNo, 1) : kFirstFrame;
+    const std::uint64_t number = ++m_ticksBegun;
+    m_inFlight = TickInFlight{number, framePicturePath(), startsNewSchedule};
+    // Nothing follows the request here: the view may answer inside it.
+    m_view.ShowFramePicture(m_inFlight->path, [this, number](std::optional<std::string> failure) {
+        finishTick(number, failure);
+    });
 }
 
-void FramePlayer::SetSpeed(std::int16_t value)
+void FramePlayer::finishTick(std::uint64_t number, const std::optional<std::string>& failure)
 {
-    // Only stored: the timer is left alone, so the new period is installed by
-    // the next tick.
-    m_PendingInterval = checkedMultiply16(value, kMsPerSpeedStep);
+    if (!m_inFlight || m_inFlight->number != number) {
+        return;
+    }
+    const TickInFlight tick = *std::exchange(m_inFlight, std::nullopt);
+    if (failure) {
+        halt({m_FrameNo, tick.path, *failure});
+        return;
+    }
+    // The answer comes from the view's event, which must not see an
+    // exception: whatever fails here halts the loop like a bad picture.
+    try {
+        // The caption is written and the counter moved only after the picture
+        // has been shown, so caption and picture always belong to the same
+        // frame, and a picture that fails leaves both where they were.
+        m_view.ShowFrameCaption(kCaptionPrefix + m_services.IntegerText(m_FrameNo));
+        if (tick.startsNewSchedule) {
+            m_view.RestartTimerPeriod();
+        }
+        m_FrameNo = m_FrameNo < kLastFrame ? checkedAdd16(m_FrameNo, 1) : kFirstFrame;
+    } catch (const std::exception& error) {
+        halt({m_FrameNo, {}, error.what()});
+    }
+}
+
+void FramePlayer::giveUpTickInFlight()
+{
+    if (m_inFlight) {
+        m_inFlight.reset();
+        m_view.AbandonFramePicture();
+    }
+}
+
+void FramePlayer::halt(TickFailure failure)
+{
+    // No tick may run behind the report: the loop stays halted until Start.
+    m_view.SetTimerInterval(0);
+    m_view.ReportFailure(failure);
 }
 
 std::string FramePlayer::framePicturePath() const

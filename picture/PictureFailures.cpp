@@ -27,6 +27,16 @@ QString keptChanging()
     return QStringLiteral("the file kept changing while it was being read");
 }
 
+QString endedBeforeItsSize()
+{
+    return QStringLiteral("the file ended before its size");
+}
+
+QString wentBeyondItsSize()
+{
+    return QStringLiteral("the file went on beyond its size");
+}
+
 QString tooLarge(QSize pixels)
 {
     return QStringLiteral("too large (%1 x %2 pixels)").arg(pixels.width()).arg(pixels.height());

@@ -13,7 +13,13 @@ QString fileNotFound();
 QString notRegularFile();
 QString notAPicture();
 QString incompleteOrDamaged();
+// The size or the time of the file moved between the checks around a read.
 QString keptChanging();
+// The reads ended before the size the system gives for the file, though
+// nothing about it changed: a network file cut short, a filesystem that lies.
+QString endedBeforeItsSize();
+// Reads went on past that size, every time, with nothing about the file changed.
+QString wentBeyondItsSize();
 QString tooLarge(QSize pixels);
 QString tooLargeFile(qint64 bytes);
 // A picture whose scans would take too long to decode, each a pass over all of it.

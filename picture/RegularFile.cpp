@@ -13,7 +13,7 @@
 namespace flipbook {
 namespace {
 
-// Rereads of a file that keeps changing before giving up on it.
+// Rereads of a file whose size or time moves under the read before giving up on it.
 constexpr int kReadAttempts = 3;
 // A buffer far larger than the file is handed back to the system rather than
 // kept for ever after one huge frame.
@@ -84,6 +84,9 @@ std::optional<QString> readRegularFile(const QString& path, qint64 maxBytes, QBy
     if (file.get() < 0) {
         return systemFailure(errno);
     }
+    // Whether the size or the time moved between the checks around a read:
+    // only then has the file changed, and only then is it read again.
+    bool moved = false;
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         struct stat before {};
         if (::fstat(file.get(), &before) != 0) {
@@ -106,12 +109,22 @@ std::optional<QString> readRegularFile(const QString& path, qint64 maxBytes, QBy
         if (::fstat(file.get(), &after) != 0) {
             return systemFailure(errno);
         }
-        if (got == before.st_size && extra == 0 && sameVersion(before, after)) {
+        if (!sameVersion(before, after)) {
+            moved = true;
+            continue;
+        }
+        if (got < before.st_size) {
+            bytes.resize(0);
+            return picture_failure::endedBeforeItsSize();
+        }
+        if (extra == 0) {
             return std::nullopt;
         }
+        // More bytes than the size, with neither size nor time moved: a
+        // filesystem whose size lags behind a writer. Read it again.
     }
     bytes.resize(0);
-    return picture_failure::keptChanging();
+    return moved ? picture_failure::keptChanging() : picture_failure::wentBeyondItsSize();
 }
 
 } // namespace flipbook

@@ -1,5 +1,6 @@
 #include "ui/Accessibility.h"
 
+#include "core/SpeedStep.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -8,9 +9,6 @@
 
 namespace flipbook {
 namespace {
-
-// The frame player sets a period of 50 ms for each step of the bar.
-constexpr int kMsPerSpeedStep = 50;
 
 // Qt asks each factory for every class of the object, the most derived
 // first, so a class name matches only the program's own widgets and the
@@ -45,12 +43,36 @@ QString pictureDescription(const QString& frameCaption)
     return isNumber ? QStringLiteral("Frame %1").arg(frame) : QStringLiteral("No frame yet");
 }
 
+QString frameBeingReadDescription(const QString& frameCaption)
+{
+    return pictureDescription(frameCaption) + QStringLiteral("; the next frame is being read");
+}
+
 QString speedDescription(int value)
 {
     if (value <= 0) {
         return QStringLiteral("The loop stops after the next frame");
     }
     return QStringLiteral("%1 ms between frames").arg(value * kMsPerSpeedStep);
+}
+
+} // namespace flipbook
+
+namespace flipbook {
+
+QString paceDescription(int paceMs, int value, bool movedSincePace)
+{
+    const int barMs = value * kMsPerSpeedStep;
+    const QString bar = barMs > 0 ? QStringLiteral("%1 ms").arg(barMs) : QStringLiteral("its stop");
+    if (paceMs <= 0) {
+        return QStringLiteral("The loop is halted until Start (the bar is at %1)").arg(bar);
+    }
+    const QString pace = QStringLiteral("%1 ms between frames").arg(paceMs);
+    if (paceMs == barMs) {
+        return pace;
+    }
+    return QStringLiteral("%1 (the bar is at %2, used from the next %3)")
+        .arg(pace, bar, movedSincePace ? QStringLiteral("frame") : QStringLiteral("move"));
 }
 
 } // namespace flipbook

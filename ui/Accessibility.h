@@ -17,8 +17,18 @@ void installAccessibleRoles();
 // names the frame shown: "Frame 2" for "No  2", "No frame yet" for "No".
 QString pictureDescription(const QString& frameCaption);
 
+// What the picture box shows while the next frame is late: the frame still
+// shown, and that the next one is being read.
+QString frameBeingReadDescription(const QString& frameCaption);
+
 // What a value of the speed bar does: "1000 ms between frames" at 20, and
 // at 0 that the loop stops after the next frame.
 QString speedDescription(int value);
+
+// What the speed bar tells once the loop runs: the pause the loop keeps now
+// (paceMs, 0 when halted), and the bar's own setting where that differs,
+// which takes effect with the next frame if the bar has been moved since the
+// pace was set, and otherwise (Start plays at its own pace) once it is moved.
+QString paceDescription(int paceMs, int value, bool movedSincePace);
 
 } // namespace flipbook

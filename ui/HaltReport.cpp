@@ -1,7 +1,10 @@
 #include "ui/HaltReport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace flipbook {
 namespace {
@@ -34,9 +37,20 @@ HaltReport frameNotShown(int frame, const QString& path, const QString& reason)
 {
     const QString summary = tr("Frame %1 could not be shown.").arg(frame);
     const QFileInfo folder(QFileInfo(path).path());
-    if (!folder.exists()) {
+    // The folder is to blame only when the system cannot look into it. It is
+    // missing only when the system says so; a filesystem that has gone away
+    // or a folder the user may not enter says why in the system's own words.
+    std::error_code failure;
+    const std::filesystem::file_status found = std::filesystem::status(
+        std::filesystem::path(QFile::encodeName(folder.filePath()).toStdString()), failure);
+    if (found.type() == std::filesystem::file_type::not_found &&
+        failure == std::errc::no_such_file_or_directory) {
         return {summary, tr("Folder"), folder.filePath(),
                 tr("The folder %1 is missing").arg(folder.fileName()), startAgain()};
+    }
+    if (failure) {
+        return {summary, tr("Folder"), folder.filePath(),
+                asReason(QString::fromLocal8Bit(failure.message())), startAgain()};
     }
     return {summary, tr("File"), path, asReason(reason), startAgain()};
 }

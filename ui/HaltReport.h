@@ -17,7 +17,8 @@ struct HaltReport {
 };
 
 // A frame that could not be shown: the file and the reader's reason, or the
-// frames folder when it is missing altogether, since then every file is.
+// frames folder when the system cannot look into it (missing, gone with its
+// filesystem, not to be entered), since then every file is out of reach.
 HaltReport frameNotShown(int frame, const QString& path, const QString& reason);
 
 // Any other error that halted the loop, with its own message as the reason.

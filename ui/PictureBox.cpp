@@ -25,7 +25,6 @@ PictureLoad PictureBox::replacePicture(PictureLoad frame)
     }
     PictureLoad previous = std::exchange(m_frame, std::move(frame));
     ++m_frameNumber;
-    m_painted = false;
     // A picture without transparency covers the inside and the sunken border
     // covers the rest, so the window's background beneath need not be painted
     // first. An empty box or a see-through picture lets it show.
@@ -41,13 +40,6 @@ PictureLoad PictureBox::replacePicture(PictureLoad frame)
         update(contentsRect());
     }
     return previous;
-}
-
-void PictureBox::paintPendingFrame()
-{
-    if (!m_painted && isVisible()) {
-        repaint(contentsRect());
-    }
 }
 
 std::optional<PictureBox::MissingPart> PictureBox::missingPart() const
@@ -78,7 +70,6 @@ void PictureBox::addPart(std::uint64_t frame, PictureLoad more)
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {
-    m_painted = true;
     QPainter painter(this);
     const QRect inside = contentsRect();
     if (m_frame.image.isNull()) {

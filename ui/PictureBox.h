@@ -34,10 +34,6 @@ public:
     // taken to be all of its image.
     PictureLoad replacePicture(PictureLoad frame);
 
-    // Paints the shown frame now if it has not been painted since it came, so
-    // that no frame is replaced before it reached the screen.
-    void paintPendingFrame();
-
     // What to decode, and for which view, when the window shows part of the
     // frame that the box does not hold.
     struct MissingPart {
@@ -57,7 +53,6 @@ private:
     PictureLoad m_frame;
     // Counts the frames shown, so a part decoded for one is never put into another.
     std::uint64_t m_frameNumber = 0;
-    bool m_painted = true;
 };
 
 } // namespace flipbook

@@ -12,9 +12,24 @@ SpeedScrollBar::SpeedScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, par
 {
     // Qt's bridge to the desktop's screen readers passes on the bare number
     // only, so what the value means goes in the bar's description.
-    const auto describe = [this](int value) { setAccessibleDescription(speedDescription(value)); };
-    describe(value());
-    connect(this, &QScrollBar::valueChanged, this, describe);
+    describe();
+    connect(this, &QScrollBar::valueChanged, this, [this] {
+        m_movedSincePace = true;
+        describe();
+    });
+}
+
+void SpeedScrollBar::showLoopPace(int milliseconds)
+{
+    m_paceMs = milliseconds;
+    m_movedSincePace = false;
+    describe();
+}
+
+void SpeedScrollBar::describe()
+{
+    setAccessibleDescription(m_paceMs ? paceDescription(*m_paceMs, value(), m_movedSincePace)
+                                      : speedDescription(value()));
 }
 
 void SpeedScrollBar::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QScrollBar>
+#include <optional>
 
 namespace flipbook {
 
@@ -15,9 +16,21 @@ class SpeedScrollBar : public QScrollBar {
 public:
     explicit SpeedScrollBar(QWidget* parent = nullptr);
 
+    // The pause the loop now keeps, 0 when halted, for the bar's description:
+    // Start plays at its own pace, and a move takes effect a frame late, so
+    // the bar's setting alone would tell a screen reader the wrong pace.
+    void showLoopPace(int milliseconds);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void describe();
+
+    // Unknown until the loop first runs.
+    std::optional<int> m_paceMs;
+    bool m_movedSincePace = false;
 };
 
 } // namespace flipbook

@@ -1,49 +1,48 @@
 #include "ui/WidgetFrameView.h"
 
 #include "ui/Accessibility.h"
-#include "ui/FramePictureError.h"
-#include "ui/FrameWorker.h"
+#include "ui/ErrorReport.h"
+#include "ui/HaltReport.h"
 #include "ui/LabelFonts.h"
 #include "ui/PictureBox.h"
+#include "ui/SpeedScrollBar.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
-#include <optional>
-#include <stdexcept>
+#include <algorithm>
 #include <utility>
 
 namespace flipbook {
-struct WidgetFrameView::Wait {
-    explicit Wait(std::uint64_t number) : read(number) {}
-    const std::uint64_t read;
-    QEventLoop loop;
-    std::optional<PictureLoad> arrived;
-    bool abandoned = false;
-};
 
-WidgetFrameView::WidgetFrameView(QLabel& elapsedLabel, QTimer& frameTimer, PictureBox& pictureBox,
-                                 QLabel& captionLabel, FramePictureSources sources)
-    : m_elapsedLabel(elapsedLabel), m_frameTimer(frameTimer), m_pictureBox(pictureBox),
-      m_captionLabel(captionLabel), m_sources(std::move(sources))
+WidgetFrameView::WidgetFrameView(QLabel& elapsedLabel, QTimer& frameTimer, SpeedScrollBar& speedBar,
+                                 PictureBox& pictureBox, QLabel& captionLabel, ErrorReport& report,
+                                 FramePictureSources sources)
+    : m_elapsedLabel(elapsedLabel), m_frameTimer(frameTimer), m_speedBar(speedBar),
+      m_pictureBox(pictureBox), m_captionLabel(captionLabel), m_report(report),
+      m_lateFrameTimer(std::make_unique<QTimer>(&pictureBox)), m_workers(std::move(sources))
 {
     m_pictureBox.setAccessibleDescription(pictureDescription(m_captionLabel.text()));
+    m_lateFrameTimer->setObjectName(QStringLiteral("LateFrameTimer"));
+    // It runs for as long as the frame is on its way; only its first event
+    // changes anything.
+    m_lateFrameTimer->setInterval(kLateFrame);
+    QObject::connect(m_lateFrameTimer.get(), &QTimer::timeout, &m_pictureBox,
+                     [this] { showFrameLate(true); });
 }
 
 WidgetFrameView::~WidgetFrameView() = default;
 
 void WidgetFrameView::ShowElapsed(const std::string& text)
 {
-    if (!m_elapsedFitted) {
-        narrowElapsedTimesToFit(m_elapsedLabel);
-        m_elapsedFitted = true;
-    }
-    m_elapsedLabel.setText(QString::fromStdString(text));
+    // Held for the picture of the same tick: shown apart, the stopwatch would
+    // cost a paint of its own and change while the old frame still shows.
+    m_heldElapsed = QString::fromStdString(text);
 }
 
 void WidgetFrameView::SetTimerInterval(std::int32_t milliseconds)
 {
+    m_speedBar.showLoopPace(std::max(milliseconds, 0));
     // A Qt timer at period 0 would fire on every pass of the event loop; here
     // 0 means silence.
     if (milliseconds <= 0) {
@@ -52,65 +51,26 @@ void WidgetFrameView::SetTimerInterval(std::int32_t milliseconds)
     }
     // A running timer at the same period keeps its schedule: started again on
     // every tick, it would add each tick's cost to every period and the loop
-    // would drift. Start stops the timer first, so its tick counts from the click.
+    // would drift.
     if (!m_frameTimer.isActive() || m_frameTimer.interval() != milliseconds) {
         m_frameTimer.start(milliseconds);
     }
 }
 
-void WidgetFrameView::ShowFramePicture(const std::string& path)
+void WidgetFrameView::ShowFramePicture(const std::string& path, FramePictureAnswer answer)
 {
-    if (m_wait) {
-        throw std::logic_error("a tick began while another waited for its frame");
-    }
-    // Only what the window can show is decoded; the worker decodes more from
+    // Only what the window can show is decoded; a worker decodes more from
     // the frame's bytes if the window grows before the next tick.
-    const std::uint64_t read = ++m_lastRead;
-    worker().submit(
+    const FrameWorkers::Ticket ticket = m_workers.submit(
         [path = QFile::decodeName(path.c_str()), view = m_pictureBox.view(),
          spare = std::exchange(m_spare, {})](FramePictureSource& source,
                                              std::stop_token stop) mutable {
             source.recycle(std::move(spare));
             return source.read(path, view, std::move(stop));
         },
-        [this, read](PictureLoad load) { frameArrived(read, std::move(load)); });
-
-    Wait wait(read);
-    m_wait = &wait;
-    struct Clear {
-        Wait*& wait;
-        ~Clear() { wait = nullptr; }
-    } const clear{m_wait};
-
-    // The frame shown last reaches the screen before this one can replace
-    // it, while the worker reads.
-    m_pictureBox.paintPendingFrame();
-
-    // Until the frame arrives every event of the window runs here as usual:
-    // painting and exposing, resizing (whose decode queues behind this read),
-    // the report's buttons, and the four handled events, which the window
-    // keeps from overlapping the player's operation under way. The frame
-    // timer's event is dropped (one tick follows this one at once), a speed
-    // change is held until this tick is over, and Start and End give this
-    // read up (abandonRead), End also ending the event loops. Nothing else
-    // waits on this loop, since the player runs one operation at a time and no
-    // dialog is modal.
-    if (!wait.arrived && !wait.abandoned) {
-        wait.loop.exec();
-    }
-    if (wait.abandoned || !wait.arrived) {
-        // Left by End, Start, or the application's ending: the worker may be
-        // stuck, so the next read gets a worker of its own.
-        dropWorker();
-        throw AbandonedRead();
-    }
-    PictureLoad load = std::move(*wait.arrived);
-    if (!load.succeeded()) {
-        throw FramePictureError(path, load.failure.toStdString());
-    }
-    m_spare = m_pictureBox.replacePicture(std::move(load));
-    // The window may have grown while the frame was read for its old size.
-    decodeWhatComesIntoView();
+        [this](PictureLoad load) { frameArrived(std::move(load)); });
+    m_frameRequest = FrameRequest{ticket, std::move(answer)};
+    m_lateFrameTimer->start();
 }
 
 void WidgetFrameView::ShowFrameCaption(const std::string& text)
@@ -122,18 +82,31 @@ void WidgetFrameView::ShowFrameCaption(const std::string& text)
     m_pictureBox.setAccessibleDescription(pictureDescription(caption));
 }
 
-bool WidgetFrameView::readUnderWay() const
+void WidgetFrameView::AbandonFramePicture()
 {
-    return m_wait && !m_wait->abandoned;
+    if (m_frameRequest) {
+        m_workers.cancel(m_frameRequest->ticket);
+        m_frameRequest.reset();
+    }
+    m_heldElapsed.reset();
+    showFrameLate(false);
 }
 
-void WidgetFrameView::abandonRead()
+void WidgetFrameView::RestartTimerPeriod()
 {
-    if (!readUnderWay()) {
+    if (m_frameTimer.isActive()) {
+        m_frameTimer.start();
+    }
+}
+
+void WidgetFrameView::ReportFailure(const TickFailure& failure)
+{
+    if (failure.path.empty()) {
+        m_report.report(loopStopped(QString::fromStdString(failure.reason)));
         return;
     }
-    m_wait->abandoned = true;
-    m_wait->loop.quit();
+    m_report.report(frameNotShown(failure.frameNo, QFile::decodeName(failure.path.c_str()),
+                                  QString::fromStdString(failure.reason)));
 }
 
 void WidgetFrameView::decodeWhatComesIntoView()
@@ -145,15 +118,13 @@ void WidgetFrameView::decodeWhatComesIntoView()
     if (!missing) {
         return;
     }
-    m_moreInView = true;
-    const std::uint64_t frame = missing->frame;
-    worker().submit(
+    m_moreInView = m_workers.submit(
         [bytes = std::move(missing->bytes), view = missing->view](FramePictureSource& source,
                                                                   std::stop_token stop) {
             return source.decodeMore(bytes, view, std::move(stop));
         },
-        [this, frame, view = missing->view](PictureLoad more) {
-            m_moreInView = false;
+        [this, frame = missing->frame, view = missing->view](PictureLoad more) {
+            m_moreInView.reset();
             const bool decoded = more.succeeded();
             m_pictureBox.addPart(frame, std::move(more));
             // The window may have grown again meanwhile. A decode that failed
@@ -164,30 +135,54 @@ void WidgetFrameView::decodeWhatComesIntoView()
         });
 }
 
-FrameWorker& WidgetFrameView::worker()
+void WidgetFrameView::frameArrived(PictureLoad load)
 {
-    if (!m_worker) {
-        m_worker =
-            std::make_unique<FrameWorker>(m_sources ? m_sources() : diskPictureSource(), m_replies);
-    }
-    return *m_worker;
-}
-
-void WidgetFrameView::dropWorker()
-{
-    m_worker.reset();
-    // Its replies are gone with it.
-    m_moreInView = false;
-}
-
-void WidgetFrameView::frameArrived(std::uint64_t read, PictureLoad load)
-{
-    // A reply posted just before its read was given up finds another wait, or none.
-    if (!m_wait || m_wait->read != read || m_wait->abandoned) {
+    if (!m_frameRequest) {
         return;
     }
-    m_wait->arrived = std::move(load);
-    m_wait->loop.quit();
+    const FramePictureAnswer answer = std::exchange(m_frameRequest, std::nullopt)->answer;
+    showFrameLate(false);
+    showElapsedHeld();
+    if (!load.succeeded()) {
+        answer(load.failure.toStdString());
+        return;
+    }
+    m_spare = m_pictureBox.replacePicture(std::move(load));
+    // The window may have grown while the frame was read for its old size.
+    decodeWhatComesIntoView();
+    answer(std::nullopt);
+}
+
+void WidgetFrameView::showElapsedHeld()
+{
+    if (!m_heldElapsed) {
+        return;
+    }
+    if (!m_elapsedFitted) {
+        narrowElapsedTimesToFit(m_elapsedLabel);
+        m_elapsedFitted = true;
+    }
+    m_elapsedLabel.setText(*std::exchange(m_heldElapsed, std::nullopt));
+}
+
+void WidgetFrameView::showFrameLate(bool late)
+{
+    if (!late) {
+        m_lateFrameTimer->stop();
+    }
+    if (late == m_showingLate) {
+        return;
+    }
+    m_showingLate = late;
+    // The desktop's sign for "working, still answering", over the whole window.
+    QWidget& window = *m_pictureBox.window();
+    if (late) {
+        window.setCursor(Qt::BusyCursor);
+        m_pictureBox.setAccessibleDescription(frameBeingReadDescription(m_captionLabel.text()));
+    } else {
+        window.unsetCursor();
+        m_pictureBox.setAccessibleDescription(pictureDescription(m_captionLabel.text()));
+    }
 }
 
 } // namespace flipbook

@@ -1,8 +1,8 @@
 // Times the decode of a PNG frame with and without a 200 MB chunk that
 // nothing is shown from (an iCCP colour profile, a zTXt text), next to a
 // plain copy of the same 200 MB as the yardstick of merely touching them, and
-// prints the memory the decoder took beyond the file's own bytes (the peak
-// resident size over the decodes, less the resident size before them).
+// the memory the decoder took beyond the file's own bytes (the peak resident
+// size over the decodes, less the resident size before them).
 //
 //   flipbook_skipped_chunks [megabytes (default 200)]
 
@@ -83,8 +83,10 @@ int main(int argc, char** argv)
     const double copyMs =
         fastestMs([&] { std::memcpy(copy.data(), filler.constData(), copy.size()); });
     const double plainMs = decodeMs(plain);
-    std::printf("plain 640 x 480 PNG: %.2f ms; copying %lld MB: %.1f ms\n", plainMs,
-                static_cast<long long>(chunkMegabytes), copyMs);
+    // One figure a line, as "name value unit"; the picture itself takes 1.2 MB.
+    std::printf("chunk_mb %lld MB\n", static_cast<long long>(chunkMegabytes));
+    std::printf("decode_ms_plain %.2f ms\n", plainMs);
+    std::printf("copy_ms_chunk %.1f ms\n", copyMs);
 
     for (const char* type : {"iCCP", "zTXt"}) {
         const QByteArray big = fixtures::withPngChunkBeforeData(plain, type, filler);
@@ -92,10 +94,10 @@ int main(int argc, char** argv)
         const double before = statusMegabytes("VmRSS:");
         const double bigMs = decodeMs(big);
         const double grown = statusMegabytes("VmHWM:") - before;
-        std::printf("with a %lld MB %s chunk: %.1f ms, %.1f x the plain frame, %.2f x the copy; "
-                    "peak memory grew %.1f MB (the picture itself is 1.2 MB)\n",
-                    static_cast<long long>(chunkMegabytes), type, bigMs, bigMs / plainMs,
-                    bigMs / copyMs, grown);
+        std::printf("decode_ms_%s %.1f ms\n", type, bigMs);
+        std::printf("decode_vs_plain_%s %.1f ratio\n", type, bigMs / plainMs);
+        std::printf("decode_vs_copy_%s %.2f ratio\n", type, bigMs / copyMs);
+        std::printf("peak_growth_mb_%s %.1f MB\n", type, grown);
     }
     return 0;
 }

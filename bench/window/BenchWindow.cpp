@@ -70,6 +70,7 @@ BenchWindow::~BenchWindow() = default;
 void BenchWindow::clickStart()
 {
     child<QPushButton>(m_window, "Command1").click();
+    testing::awaitFrame(m_window);
     QCoreApplication::processEvents();
     m_report.throwIfReported();
 }

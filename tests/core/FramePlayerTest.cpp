@@ -4,6 +4,7 @@
 #include "support/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,25 +15,46 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // Records every view operation as one readable line, so a test can assert the
-// whole ordered list at once.
+// whole ordered list at once. A picture is answered at once, as a view with
+// the file at hand would, unless the test holds it to answer it later.
 class RecordingView : public FrameView {
 public:
     Calls calls;
     std::set<std::string> missingPictures;
+    bool holdPictures = false;
+    FramePictureAnswer heldAnswer;
+    std::vector<TickFailure> failures;
 
     void ShowElapsed(const std::string& text) override { calls.push_back("elapsed " + text); }
     void SetTimerInterval(std::int32_t ms) override
     {
         calls.push_back("interval " + std::to_string(ms));
     }
-    void ShowFramePicture(const std::string& path) override
+    void ShowFramePicture(const std::string& path, FramePictureAnswer answer) override
     {
         calls.push_back("picture " + path);
-        if (missingPictures.contains(path)) {
-            throw RuntimeError("file not found");
+        if (holdPictures) {
+            heldAnswer = std::move(answer);
+        } else if (missingPictures.contains(path)) {
+            answer("file not found");
+        } else {
+            answer(std::nullopt);
         }
     }
     void ShowFrameCaption(const std::string& text) override { calls.push_back("caption " + text); }
+    void AbandonFramePicture() override { calls.push_back("abandon"); }
+    void RestartTimerPeriod() override { calls.push_back("restart period"); }
+    void ReportFailure(const TickFailure& failure) override
+    {
+        calls.push_back("report frame " + std::to_string(failure.frameNo) + ": " + failure.reason);
+        failures.push_back(failure);
+    }
+
+    // Hands back the picture held last, as its read would end.
+    void answerHeld(std::optional<std::string> failure = std::nullopt)
+    {
+        std::exchange(heldAnswer, {})(std::move(failure));
+    }
 
     Calls take() { return std::exchange(calls, {}); }
 };
@@ -48,6 +70,14 @@ Calls tickCalls(const std::string& elapsed, int intervalMs, int frame)
             "picture " + framePath(frame), "caption No  " + std::to_string(frame)};
 }
 
+// Start's tick begins a new schedule once its frame is shown.
+Calls startCalls()
+{
+    Calls calls = tickCalls("00.00", 100, 1);
+    calls.push_back("restart period");
+    return calls;
+}
+
 class FramePlayerTest : public ::testing::Test {
 protected:
     RecordingView view;
@@ -61,7 +91,7 @@ TEST_F(FramePlayerTest, StartShowsFrameOneAtOnceAndMovesTheCounterOn)
 {
     services.now = 500.25;
     player.Start();
-    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+    EXPECT_EQ(view.take(), startCalls());
     EXPECT_EQ(player.frameNo(), 2);
 }
 
@@ -73,8 +103,8 @@ TEST_F(FramePlayerTest, FramesCycleOneToFourAndBackToOneWithTheirFilesAndCaption
     for (int tick = 2; tick <= 5; ++tick) {
         player.Tick();
     }
-    Calls expected;
-    for (const int frame : {1, 2, 3, 4, 1}) {
+    Calls expected = startCalls();
+    for (const int frame : {2, 3, 4, 1}) {
         const Calls one = tickCalls("00.00", 100, frame);
         expected.insert(expected.end(), one.begin(), one.end());
     }
@@ -108,7 +138,7 @@ TEST_F(FramePlayerTest, SpeedBeforeStartIsInvisibleAndReplacedByStart)
     player.SetSpeed(7);
     EXPECT_TRUE(view.calls.empty());
     player.Start();
-    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+    EXPECT_EQ(view.take(), startCalls());
 }
 
 // The timer is left alone by a speed change; the new period arrives with the next tick.
@@ -148,7 +178,7 @@ TEST_F(FramePlayerTest, SpeedZeroHaltsAfterOneTickUntilStart)
     EXPECT_EQ(view.take(), tickCalls("00.00", 500, 4));
 
     player.Start();
-    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+    EXPECT_EQ(view.take(), startCalls());
 }
 
 TEST_F(FramePlayerTest, StartWhileRunningRestartsAtFrameOneWithTheStopwatchAtZero)
@@ -163,7 +193,7 @@ TEST_F(FramePlayerTest, StartWhileRunningRestartsAtFrameOneWithTheStopwatchAtZer
 
     services.now = 13.0;
     player.Start();
-    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+    EXPECT_EQ(view.take(), startCalls());
     EXPECT_EQ(player.frameNo(), 2);
 }
 
@@ -191,8 +221,9 @@ TEST_F(FramePlayerTest, StopwatchIsTheDifferenceOfTwoFullPrecisionReadings)
 }
 
 // A picture that fails must leave the caption and the counter untouched, while
-// the stopwatch and the period of that tick have already been applied.
-TEST_F(FramePlayerTest, FailingPictureStopsTheTickBeforeCaptionAndCounter)
+// the stopwatch and the period of that tick have already been applied; the
+// loop then halts behind the report, so no tick runs while it is read.
+TEST_F(FramePlayerTest, FailingPictureHaltsBeforeCaptionAndCounterAndIsReported)
 {
     player.Start();
     player.SetSpeed(4);
@@ -200,21 +231,25 @@ TEST_F(FramePlayerTest, FailingPictureStopsTheTickBeforeCaptionAndCounter)
     services.now = 1.5;
     view.take();
 
-    EXPECT_THROW(player.Tick(), RuntimeError);
-    EXPECT_EQ(view.take(), (Calls{"elapsed 01.50", "interval 200", "picture " + framePath(2)}));
+    player.Tick();
+    EXPECT_EQ(view.take(), (Calls{"elapsed 01.50", "interval 200", "picture " + framePath(2),
+                                  "interval 0", "report frame 2: file not found"}));
+    ASSERT_EQ(view.failures.size(), 1U);
+    EXPECT_EQ(view.failures[0].path, framePath(2));
     EXPECT_EQ(player.frameNo(), 2);
 }
 
 TEST_F(FramePlayerTest, FailingFirstPictureLeavesStartThroughTheSameWay)
 {
     view.missingPictures.insert(framePath(1));
-    EXPECT_THROW(player.Start(), RuntimeError);
-    EXPECT_EQ(view.take(), (Calls{"elapsed 00.00", "interval 100", "picture " + framePath(1)}));
+    player.Start();
+    EXPECT_EQ(view.take(), (Calls{"elapsed 00.00", "interval 100", "picture " + framePath(1),
+                                  "interval 0", "report frame 1: file not found"}));
     EXPECT_EQ(player.frameNo(), 1);
 
     view.missingPictures.clear();
     player.Start();
-    EXPECT_EQ(view.take(), tickCalls("00.00", 100, 1));
+    EXPECT_EQ(view.take(), startCalls());
 }
 
 // The run-time overflow check must reach the caller rather than wrap to a negative period.
@@ -236,6 +271,125 @@ TEST_F(FramePlayerTest, TickBeforeStartTreatsTheEmptyFieldsAsZero)
     EXPECT_EQ(view.take(), (Calls{"elapsed 02.00", "interval 0",
                                   "picture /opt/flip book/GCL/M130.jpg", "caption No  0"}));
     EXPECT_EQ(player.frameNo(), 1);
+}
+
+// While its picture is on its way a tick is not over: the caption and the
+// counter wait for the picture, and the timer's schedule is kept when the
+// picture comes in time.
+TEST_F(FramePlayerTest, ATickInFlightFinishesWhenItsPictureArrives)
+{
+    player.Start();
+    view.take();
+    view.holdPictures = true;
+    player.Tick();
+    EXPECT_EQ(view.take(), (Calls{"elapsed 00.00", "interval 100", "picture " + framePath(2)}));
+    EXPECT_EQ(player.frameNo(), 2);
+
+    view.answerHeld();
+    EXPECT_EQ(view.take(), Calls{"caption No  2"});
+    EXPECT_EQ(player.frameNo(), 3);
+}
+
+// Timer events while the picture is on its way are not ticks: nothing is
+// asked for ahead, and however many fell due, the late frame then keeps the
+// screen for a whole period instead of being replaced at once.
+TEST_F(FramePlayerTest, TimerEventsDuringATickInFlightGiveTheLateFrameAWholePeriod)
+{
+    player.Start();
+    view.holdPictures = true;
+    player.Tick();
+    view.take();
+    for (int event = 0; event < 3; ++event) {
+        player.Tick();
+    }
+    EXPECT_TRUE(view.calls.empty()) << "a timer event during a tick in flight touched the view";
+
+    view.answerHeld();
+    EXPECT_EQ(view.take(), (Calls{"caption No  2", "restart period"}));
+    player.Tick();
+    EXPECT_EQ(view.take(), (Calls{"elapsed 00.00", "interval 100", "picture " + framePath(3)}));
+}
+
+// A speed change during a tick in flight is stored like any other: the tick
+// keeps the period it installed, and the next one installs the new.
+TEST_F(FramePlayerTest, SpeedChangeDuringATickInFlightIsInstalledByTheNextTick)
+{
+    player.Start();
+    view.holdPictures = true;
+    player.Tick();
+    view.take();
+    player.SetSpeed(3);
+    EXPECT_TRUE(view.calls.empty());
+    view.answerHeld();
+    player.Tick();
+    EXPECT_EQ(view.take(),
+              (Calls{"caption No  2", "elapsed 00.00", "interval 150", "picture " + framePath(3)}));
+}
+
+// Start during a tick in flight gives that frame up and plays from frame 1
+// at once; the given-up frame's late answer, success or failure, changes
+// nothing and is never reported.
+TEST_F(FramePlayerTest, StartGivesUpTheTickInFlight)
+{
+    for (const std::optional<std::string>& lateAnswer :
+         {std::optional<std::string>{}, std::optional<std::string>{"file not found"}}) {
+        SCOPED_TRACE(lateAnswer.value_or("shown"));
+        player.Start();
+        view.holdPictures = true;
+        player.Tick();
+        FramePictureAnswer givenUp = view.heldAnswer;
+        view.take();
+
+        player.Start();
+        Calls expected{"abandon"};
+        for (const std::string& call : tickCalls("00.00", 100, 1)) {
+            expected.push_back(call);
+            if (call.starts_with("picture")) {
+                break;
+            }
+        }
+        EXPECT_EQ(view.take(), expected);
+        givenUp(lateAnswer);
+        EXPECT_TRUE(view.calls.empty()) << "the given-up frame's answer was taken";
+        EXPECT_TRUE(view.failures.empty());
+        view.answerHeld();
+        EXPECT_EQ(view.take(), (Calls{"caption No  1", "restart period"}));
+        view.holdPictures = false;
+    }
+}
+
+// End during a tick in flight gives the frame up and silences the timer;
+// after it nothing reaches the view, whatever the window still delivers.
+TEST_F(FramePlayerTest, EndGivesUpTheTickInFlightAndStopsEverything)
+{
+    player.Start();
+    view.holdPictures = true;
+    player.Tick();
+    FramePictureAnswer givenUp = view.heldAnswer;
+    view.take();
+
+    player.End();
+    EXPECT_EQ(view.take(), (Calls{"abandon", "interval 0"}));
+    givenUp(std::nullopt);
+    player.Tick();
+    player.Start();
+    player.End();
+    EXPECT_TRUE(view.calls.empty());
+}
+
+// A failure that arrives late halts and reports just like one at once, and
+// a timer event that fell due meanwhile does not restart the loop.
+TEST_F(FramePlayerTest, LateFailureHaltsWithoutRestartingTheTimer)
+{
+    player.Start();
+    view.holdPictures = true;
+    player.Tick();
+    player.Tick();
+    view.take();
+    view.answerHeld("the file is incomplete or damaged");
+    EXPECT_EQ(view.take(),
+              (Calls{"interval 0", "report frame 2: the file is incomplete or damaged"}));
+    EXPECT_EQ(player.frameNo(), 2);
 }
 
 } // namespace

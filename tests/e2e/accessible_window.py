@@ -157,6 +157,11 @@ def check(process, program):
     shown = wait_for("the picture's description following the frames as they play",
                      lambda: re.fullmatch(r"Frame [2-4]", description_now(picture)), 30)
     print(f"the picture described as {shown.group(0)!r}")
+    # Start plays at 100 ms whatever the bar shows; the listener hears that.
+    pace = "100 ms between frames (the bar is at 1000 ms, used from the next move)"
+    if description_now(speed) != pace:
+        fail(f"playing after Start, the scroll bar is described as {speed.description!r}, "
+             f"not {pace!r}")
 
 
 def main():

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real program on a private X server and looks at the screen:
-#  1. four solid-colour frames: Start shows frame 1, then the frames change;
-#     End ends the program with status 0;
+#  1. four solid-colour frames: Start shows frame 1, then the frames change,
+#     with no Qt image plug-in loaded; End ends the program with status 0;
 #  2. no frames: Start brings up a report and the main window stays; with the
 #     report up, End and the close button still end the program.
 # shellcheck source-path=SCRIPTDIR
@@ -42,6 +42,13 @@ frames_seen=$(grep -vx -e - -e ready "$work/seen" | sort -u | wc -l)
 if program_window '^Flipbook$' 1 >/dev/null; then
     fail "a report window was found while the frames play"
 fi
+
+# The program decodes its frames and its icon itself: no Qt image plug-in is
+# loaded by starting and playing, as Qt loads them all when it must guess a
+# picture's format.
+plugins=$(grep -o '[^ ]*/imageformats/[^ ]*' "/proc/$app_pid/maps" | sort -u || true)
+[ -z "$plugins" ] || fail "Qt image plug-ins are loaded after playing: $plugins"
+echo "no Qt image plug-in loaded after start and play"
 
 click_end_and_expect_success
 

@@ -7,7 +7,11 @@
 #  2. a read never returns: End and the close button still close the window
 #     at once; the process ends once the filesystem lets the read go;
 #  3. the first read of frame 2 never returns: Start gives it up and plays
-#     again from frame 1, on through frame 2.
+#     again from frame 1, on through frame 2;
+#  4. every read of frame 2 is held until the filesystem is back: 200 Starts,
+#     then 1000 more with only 64 open files allowed, add at most four
+#     threads and four open files, End still answers, and once the filesystem
+#     answers Start plays on past frame 2.
 # Every mount is undone on the way out, whatever happens; ctest bounds the time.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
@@ -16,45 +20,15 @@ program=$1
 helper=$2
 slow_fs=$3
 
-if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
-    echo "no FUSE on this machine (/dev/fuse and fusermount3): skipped"
-    exit 77
-fi
-
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$0")/../support/x11_session.sh"
+# shellcheck source=../support/slow_fs_mount.sh
+source "$(dirname "$0")/../support/slow_fs_mount.sh"
 
-fs_pid='' mount_point='' mounts=0 gone=''
-# The filesystem first: a program held in a read of it cannot end before.
-unmount() {
-    if [ -n "$fs_pid" ]; then kill -KILL "$fs_pid" 2>/dev/null || true; fi
-    fs_pid=''
-    if [ -n "$mount_point" ] && grep -qF " $mount_point " /proc/mounts 2>/dev/null; then
-        fusermount3 -u -z "$mount_point" 2>/dev/null || umount -l "$mount_point" 2>/dev/null || true
-    fi
-}
-trap 'unmount; end_session' EXIT
-
+gone=''
 start_private_xvfb
 mkdir -p "$work/backing"
 "$helper" write-frames "$work/backing"
-
-# Each case has a mount point of its own: the filesystem unmounts itself when
-# it dies, by its path, which must not be another case's by then.
-mount_slow() { # flipbook_slow_fs options
-    unmount
-    mounts=$((mounts + 1))
-    mount_point="$work/frames$mounts"
-    mkdir -p "$mount_point"
-    "$slow_fs" "$@" "$work/backing" "$mount_point" >"$work/fs.log" 2>&1 &
-    fs_pid=$!
-    disown "$fs_pid"
-    for _ in $(seq 100); do
-        grep -qF " $mount_point " /proc/mounts && return 0
-        sleep 0.05
-    done
-    fail "the slow filesystem did not mount: $(cat "$work/fs.log")"
-}
 
 now_ms() { date +%s%3N; }
 
@@ -174,4 +148,29 @@ end_by End
 await_window_gone "$prompt_ms" >/dev/null || fail "End: the window stayed over ${prompt_ms} ms"
 unmount
 await_program_gone 5000 >/dev/null || fail "the process did not end once the read was let go"
+app_pid=''
+
+echo "== every read of frame 2 held: Start pressed 1200 times, 64 open files allowed =="
+mount_slow --stall-until-usr1 M132.jpg
+launch_watched prlimit --nofile=64 -- "$program" "$mount_point"
+click "$start_x" "$start_y"
+await_operation '^read /M132\.jpg$'
+tasks() { find "/proc/$app_pid/task" -mindepth 1 -maxdepth 1 | wc -l; }
+descriptors() { find "/proc/$app_pid/fd" -mindepth 1 -maxdepth 1 | wc -l; }
+threads_before=$(tasks) files_before=$(descriptors)
+xdotool mousemove --window "$main_window" "$start_x" "$start_y" click --repeat 200 --delay 120 1
+sleep 1
+threads_after=$(tasks) files_after=$(descriptors)
+echo "200 Starts: threads $threads_before -> $threads_after, open files $files_before -> $files_after"
+[ "$threads_after" -le $((threads_before + 4)) ] || fail "Starts piled up threads"
+[ "$files_after" -le $((files_before + 4)) ] || fail "Starts piled up open files"
+xdotool mousemove --window "$main_window" "$start_x" "$start_y" click --repeat 1000 --delay 2 1
+echo "1000 more: threads $(tasks), open files $(descriptors)"
+# The filesystem is back: the held reads end, and Start plays on past frame 2.
+kill -USR1 "$fs_pid"
+click "$start_x" "$start_y"
+await_operation '^read /M133\.jpg$'
+end_by End
+await_window_gone "$prompt_ms" >/dev/null || fail "End: the window stayed over ${prompt_ms} ms"
+await_program_gone 5000 >/dev/null || fail "the process did not end once the reads were answered"
 app_pid=''

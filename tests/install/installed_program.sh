@@ -116,6 +116,18 @@ read -r -a entry_command <<<"$(entry_value Exec)"
 [ -e "$usr/$bindir/${entry_command[0]}" ] || fail "the entry's command is not in $bindir"
 # %f: a file manager may hand the entry one folder to open.
 [ "${entry_command[*]:1}" = "%f" ] || fail "the entry's command takes no folder: ${entry_command[*]}"
+# A file manager offers the programs registered for folders. GLib finds them
+# through the applications folder's MIME cache, which the package's trigger
+# (update-desktop-database) writes; here it is written beside a copy of the
+# entry, so the installed tree stays as installed.
+mkdir -p "$work/xdg-data/applications" "$work/xdg-empty"
+cp "$entry" "$work/xdg-data/applications/"
+update-desktop-database "$work/xdg-data/applications"
+folder_apps=$(env PATH="$usr/$bindir:$PATH" XDG_DATA_HOME="$work/xdg-empty" XDG_DATA_DIRS="$work/xdg-data" \
+    XDG_CONFIG_HOME="$work/xdg-empty" XDG_CONFIG_DIRS="$work/xdg-empty" gio mime inode/directory)
+grep -qxF "	$app_id.desktop" <<<"$folder_apps" ||
+    fail "gio does not list the entry for folders (inode/directory): $folder_apps"
+echo "gio mime inode/directory lists $app_id.desktop"
 
 echo "== Debian package =="
 "$cpack" -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
@@ -198,7 +210,7 @@ ln -s "my frames" "$work/frames link"
 if command -v gio >/dev/null; then
     PATH="$usr/$bindir:$PATH" gio launch "$entry" "$work/frames link" >"$work/app.log" 2>&1 ||
         fail "gio launch failed: $(cat "$work/app.log")"
-    main_window=$(timeout 20 xdotool search --sync --all --onlyvisible --name '^\+$' | head -n1) ||
+    main_window=$(await_window 20 --all --onlyvisible --name '^\+$') ||
         fail "the window did not appear: $(cat "$work/app.log")"
     app_pid=$(xdotool getwindowpid "$main_window")
     launched_by=gio

@@ -7,9 +7,9 @@
 // With --check it exits with status 1 when memory grew by more than the limit
 // after warm-up, a descriptor leaked, or the reports were not the ones expected.
 
-#include "support/FrameFolder.h"
 #include "support/OffscreenPlatform.h"
 #include "support/RealClockServices.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "ui/ErrorReport.h"
 #include "ui/Form1.h"
@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const flipbook::testing::FrameFolder frames;
+    const flipbook::testing::ScratchProgramFolder frames;
     frames.writeAllFrames(kFrameSize);
 
     const flipbook::testing::RealClockServices services(frames.folder().toStdString());
@@ -141,6 +141,7 @@ int main(int argc, char* argv[])
     int expectedReports = 0;
 
     start.click();
+    flipbook::testing::awaitFrame(window);
     for (int tick = 1; tick <= options.ticks; ++tick) {
         // Every so often the frame this tick would show goes missing for it.
         const bool failing = tick % kTicksBetweenFailures == 0;
@@ -158,6 +159,7 @@ int main(int argc, char* argv[])
             ++expectedReports;
             QFile::rename(frame + ".away", frame);
             start.click();
+            flipbook::testing::awaitFrame(window);
         }
         // Let the picture's repaint happen, as it would between real ticks.
         QCoreApplication::processEvents();

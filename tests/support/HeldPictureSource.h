@@ -28,6 +28,11 @@ public:
         const std::lock_guard lock(m_mutex);
         m_held[read] = std::move(failure);
     }
+    bool isHeld(int read) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_held.contains(read);
+    }
     void release(int read)
     {
         {
@@ -54,6 +59,22 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return m_begun;
+    }
+
+    // Waits until `count` reads have ended on their workers, whose replies
+    // are then posted if they are to be.
+    bool awaitEnded(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_change.wait_for(lock, std::chrono::seconds(10),
+                                 [this, count] { return m_ended >= count; });
+    }
+
+    // How many sources were ever made: one for each worker thread.
+    int sourcesMade() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_sourcesMade;
     }
 
     // Waits until at most `left` sources are alive: the threads of the
@@ -91,10 +112,19 @@ private:
         }
         return held->second.isEmpty() ? std::nullopt : std::optional(held->second);
     }
+    void ended()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_ended;
+        }
+        m_change.notify_all();
+    }
     void sourceMade()
     {
         const std::lock_guard lock(m_mutex);
         ++m_sources;
+        ++m_sourcesMade;
     }
     void sourceGone()
     {
@@ -111,6 +141,8 @@ private:
     std::set<int> m_released;
     int m_begun = 0;
     int m_sources = 0;
+    int m_sourcesMade = 0;
+    int m_ended = 0;
 };
 
 class HeldPictureSource final : public FramePictureSource {
@@ -137,10 +169,10 @@ public:
         // Told before it may block: the test acts while the window waits.
         announce(read);
         const auto failure = m_reads->await(read);
-        if (failure) {
-            return {{}, *failure};
-        }
-        return m_disk->read(path, view, std::move(stop));
+        PictureLoad load =
+            failure ? PictureLoad{{}, *failure} : m_disk->read(path, view, std::move(stop));
+        m_reads->ended();
+        return load;
     }
     PictureLoad decodeMore(const QByteArray& bytes, const QRect& view,
                            std::stop_token stop) override
@@ -150,11 +182,25 @@ public:
     void recycle(PictureLoad shown) override { m_disk->recycle(std::move(shown)); }
 
 private:
+    // Qt's event queue hands the call to the window's thread under locks of
+    // its own, which ThreadSanitizer cannot see into. Posting under this lock,
+    // and taking it on arrival before the call reads anything it carries,
+    // makes the same hand-over one that it can see.
+    static std::mutex& handOver()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
     void announce(int read)
     {
+        const std::lock_guard posting(handOver());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [reads = m_reads, read] {
+                {
+                    const std::lock_guard arrived(handOver());
+                }
                 if (reads->whenBegun) {
                     reads->whenBegun(read);
                 }

@@ -1,17 +1,27 @@
 // A read-only filesystem of the tests' own, slow on purpose, standing for a
 // network folder or a sleeping disk under the frames:
 //
-//   flipbook_slow_fs [--delay-ms N] [--stall NAME] [--stall-once NAME] FOLDER MOUNTPOINT
+//   flipbook_slow_fs [--delay-ms N] [--stall NAME] [--stall-once NAME]
+//                    [--stall-until-usr1 NAME] [--short NAME] [--restamp NAME]
+//                    [--not-connected NAME] FOLDER MOUNTPOINT
 //
 // It shows FOLDER's files at MOUNTPOINT. Every lookup, open and read first
 // sleeps N ms; a read of the file NAME never returns (--stall), or only the
-// first one (--stall-once). The kernel is told to cache nothing, so every read
-// of the program reaches it. It runs in the foreground until it is killed or
-// unmounted, and unmounts itself when it dies.
+// first one (--stall-once), or every one until the filesystem gets SIGUSR1
+// and answers them all, as a server back from an outage (--stall-until-usr1).
+// Other faults of real filesystems, each for the
+// entry NAME: its size is given as 1000 bytes more than its reads hold, as a
+// network file cut short (--short); every look at it gives a new modification
+// time, as a file being written does (--restamp); it and everything in it
+// answer "Transport endpoint is not connected", as a network or FUSE mount
+// whose server has gone does (--not-connected). The kernel is told to cache
+// nothing, so every read of the program reaches it. It runs in the foreground
+// until it is killed or unmounted, and unmounts itself when it dies.
 #define FUSE_USE_VERSION 31
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +41,37 @@ struct Settings {
     int delayMs = 0;
     std::string stalled;
     bool stallOnce = false;
+    bool stallUntilSignal = false;
+    std::string shortened;
+    std::string restamped;
+    std::string disconnected;
 };
 
 Settings g_settings;
 std::atomic<int> g_stalledReads{0};
+volatile std::sig_atomic_t g_answering = 0;
+
+void startAnswering(int)
+{
+    g_answering = 1;
+}
+
+std::atomic<long> g_stamps{0};
+
+constexpr off_t kMissingBytes = 1000;
+
+// Whether path is the entry called name, straight under the mount point.
+bool isEntry(const char* path, const std::string& name)
+{
+    return !name.empty() && path == "/" + name;
+}
+
+// Whether path is that entry or lies inside it.
+bool isWithin(const char* path, const std::string& name)
+{
+    return isEntry(path, name) ||
+           (!name.empty() && std::string(path).starts_with("/" + name + "/"));
+}
 
 std::string backing(const char* path)
 {
@@ -70,13 +107,28 @@ int getattr(const char* path, struct stat* st, fuse_file_info*)
 {
     note("getattr", path);
     delay();
-    return lstat(backing(path).c_str(), st) == 0 ? 0 : -errno;
+    if (isWithin(path, g_settings.disconnected)) {
+        return -ENOTCONN;
+    }
+    if (lstat(backing(path).c_str(), st) != 0) {
+        return -errno;
+    }
+    if (isEntry(path, g_settings.shortened)) {
+        st->st_size += kMissingBytes;
+    }
+    if (isEntry(path, g_settings.restamped)) {
+        st->st_mtim.tv_nsec = (st->st_mtim.tv_nsec + ++g_stamps) % 1'000'000'000;
+    }
+    return 0;
 }
 
 int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
             fuse_readdir_flags)
 {
     delay();
+    if (isWithin(path, g_settings.disconnected)) {
+        return -ENOTCONN;
+    }
     DIR* dir = opendir(backing(path).c_str());
     if (!dir) {
         return -errno;
@@ -92,6 +144,9 @@ int open(const char* path, fuse_file_info* info)
 {
     note("open", path);
     delay();
+    if (isWithin(path, g_settings.disconnected)) {
+        return -ENOTCONN;
+    }
     if ((info->flags & O_ACCMODE) != O_RDONLY) {
         return -EROFS;
     }
@@ -111,9 +166,10 @@ int read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
     const char* name = std::strrchr(path, '/');
     if (!g_settings.stalled.empty() && name && g_settings.stalled == name + 1 &&
         (!g_settings.stallOnce || g_stalledReads.fetch_add(1) == 0)) {
-        // Held as a server that has gone away holds it: for ever.
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::hours(1));
+        // Held as a server that has gone away holds it: for ever, or until
+        // it is back.
+        while (!(g_settings.stallUntilSignal && g_answering)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     const ssize_t got = pread(static_cast<int>(info->fh), buffer, size, offset);
@@ -129,7 +185,8 @@ int release(const char*, fuse_file_info* info)
 int usage()
 {
     std::fprintf(stderr, "usage: flipbook_slow_fs [--delay-ms N] [--stall NAME] "
-                         "[--stall-once NAME] FOLDER MOUNTPOINT\n");
+                         "[--stall-once NAME] [--stall-until-usr1 NAME] [--short NAME] "
+                         "[--restamp NAME] [--not-connected NAME] FOLDER MOUNTPOINT\n");
     return 2;
 }
 
@@ -145,6 +202,16 @@ int main(int argc, char* argv[])
         } else if ((arg == "--stall" || arg == "--stall-once") && i + 1 < argc) {
             g_settings.stalled = argv[++i];
             g_settings.stallOnce = arg == "--stall-once";
+        } else if (arg == "--stall-until-usr1" && i + 1 < argc) {
+            g_settings.stalled = argv[++i];
+            g_settings.stallUntilSignal = true;
+            std::signal(SIGUSR1, startAnswering);
+        } else if (arg == "--short" && i + 1 < argc) {
+            g_settings.shortened = argv[++i];
+        } else if (arg == "--restamp" && i + 1 < argc) {
+            g_settings.restamped = argv[++i];
+        } else if (arg == "--not-connected" && i + 1 < argc) {
+            g_settings.disconnected = argv[++i];
         } else if (arg.starts_with("--")) {
             return usage();
         } else {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -23,16 +25,57 @@ template <typename Widget> Widget& child(const QWidget& window, const char* name
     return *found;
 }
 
+// Whether the window's tick is still waiting for its frame: the window times
+// how late a frame is from the moment it asks for it until it arrives.
+inline bool frameOnItsWay(const QWidget& window)
+{
+    const auto* late = window.findChild<QTimer*>(QStringLiteral("LateFrameTimer"));
+    if (!late) {
+        throw std::runtime_error("the window has no late-frame timer");
+    }
+    return late->isActive();
+}
+
+// Lets the window's events run until its tick's frame has arrived and been
+// shown (or failed), as the event loop would. The frames come from a worker
+// thread; the bound only keeps a broken window from hanging the suite.
+inline bool awaitFrame(const QWidget& window)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (frameOnItsWay(window)) {
+        if (std::chrono::steady_clock::now() > bound) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
 // Delivers one timeout of a running timer at once, as the event loop would
-// when its period has passed, without waiting for it. A stopped timer never
-// fires, so then nothing happens and the answer is false.
-inline bool fireTimer(QTimer& timer)
+// when its period has passed, without waiting for it, nor for the frame it
+// asks for. A stopped timer never fires, so then nothing happens and the
+// answer is false.
+inline bool deliverTimerEvent(QTimer& timer)
 {
     if (!timer.isActive()) {
         return false;
     }
     QTimerEvent event(timer.timerId());
     QCoreApplication::sendEvent(&timer, &event);
+    return true;
+}
+
+// One timeout of the window's frame timer, and the window's events until the
+// frame of the tick it began is on the screen.
+inline bool fireTimer(QTimer& timer)
+{
+    if (!deliverTimerEvent(timer)) {
+        return false;
+    }
+    const auto* window = qobject_cast<const QWidget*>(timer.parent());
+    if (window && !awaitFrame(*window)) {
+        throw std::runtime_error("a tick's frame never arrived");
+    }
     return true;
 }
 

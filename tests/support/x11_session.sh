@@ -44,18 +44,52 @@ start_private_xvfb() {
     unset WAYLAND_DISPLAY
 }
 
+# Runs `xdotool search` with the arguments given and prints the ids it finds,
+# one a line; status 1 when it finds none. xdotool walks the whole window tree,
+# and a window that closes during the walk, any window of any client, makes
+# its query fail with BadWindow, which ends xdotool as if nothing matched. Such
+# a walk tells nothing about the windows searched for, so it is taken again.
+search_windows() { # xdotool-search-arguments...
+    local found status
+    for _ in $(seq 50); do
+        status=0
+        found=$(xdotool search "$@" 2>"$work/search.err") || status=$?
+        if ! grep -q 'X Error of failed request' "$work/search.err"; then
+            [ -z "$found" ] || printf '%s\n' "$found"
+            return "$status"
+        fi
+    done
+    fail "xdotool search kept failing: $(cat "$work/search.err")"
+}
+
+# Microseconds on the wall clock; bash writes the point as the locale does.
+now_us() {
+    echo "${EPOCHREALTIME/[.,]/}"
+}
+
+# Prints the first id that `search_windows` finds with the arguments after
+# $1, searching again until $1 seconds have passed; status 1 when none came.
+await_window() { # seconds xdotool-search-arguments...
+    local deadline=$(($(now_us) + $1 * 1000000)) found
+    shift
+    until found=$(search_windows "$@"); do
+        [ "$(now_us)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+    head -n1 <<<"$found"
+}
+
 # Prints the id of a mapped window of the program whose title matches the
 # pattern $1, waiting at most $2 seconds; fails when there is none by then.
 # Without --all, xdotool would take a window that meets any one condition, so
 # any window of the program would match any title.
 program_window() { # title-pattern seconds
-    timeout "$2" xdotool search --sync --all --onlyvisible --pid "$app_pid" --name "$1" |
-        head -n1
+    await_window "$2" --all --onlyvisible --pid "$app_pid" --name "$1"
 }
 
 # Whether the program has a mapped window whose title matches $1 right now.
 has_program_window() { # title-pattern
-    xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" >/dev/null
+    search_windows --all --onlyvisible --pid "$app_pid" --name "$1" >/dev/null
 }
 
 # Starts the program at $1, with the arguments after it, and waits until its

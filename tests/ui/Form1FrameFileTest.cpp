@@ -4,10 +4,10 @@
 // keeping frame 1. The reader's own tests take every row; the window does
 // the same with every picture and every reason, so one row for each thing
 // it does differently and for each wording of a reason is enough here.
-#include "support/pictures/FrameFileRows.h"
 #include "support/FakeRuntimeServices.h"
 #include "support/RecordingReport.h"
 #include "support/WindowProbe.h"
+#include "support/pictures/FrameFileRows.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -88,6 +88,7 @@ TEST_P(Form1FrameFileTest, TickShowsTheFrameOrHaltsWithOneReport)
     testing::RecordingReport report;
     Form1 window(services, &report);
     child<QAbstractButton>(window, "Command1").click();
+    testing::awaitFrame(window);
     ASSERT_TRUE(report.reports.empty()) << report.reports[0].details().toStdString();
     auto& timer = child<QTimer>(window, "Timer1");
     ASSERT_TRUE(fireTimer(timer));

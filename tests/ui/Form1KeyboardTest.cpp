@@ -1,6 +1,6 @@
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "ui/Form1.h"
 
@@ -26,7 +26,7 @@ protected:
         QApplication::setActiveWindow(&window);
     }
 
-    testing::FrameFolder frames;
+    testing::ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport report;
     Form1 window{services, &report};
@@ -65,6 +65,7 @@ TEST_F(Form1KeyboardTest, PictureBoxShowsWhenItHasFocus)
         SCOPED_TRACE(showingAFrame ? "showing a frame" : "empty");
         if (showingAFrame) {
             child<QPushButton>(window, "Command1").click();
+            testing::awaitFrame(window);
         }
         picture.setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(picture.hasFocus());

@@ -185,6 +185,7 @@ TEST_F(Form1LayoutTest, EveryCaptionFitsInsideItsLabel)
     captions.emplace_back("Label2", "125.50");
     // The stopwatch is fitted to its box when it first shows a time.
     child<QPushButton>(window, "Command1").click();
+    testing::awaitFrame(window);
     for (const auto& [name, caption] : captions) {
         SCOPED_TRACE(std::string(name) + " \"" + caption.toStdString() + "\"");
         const auto& label = child<QLabel>(window, name);

@@ -2,8 +2,8 @@
 // and what comes into view later is decoded from the shown frame's own bytes.
 // Every check compares with a decode of the whole file.
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "support/pictures/DecodePicture.h"
 #include "support/pictures/JpegEdits.h"
@@ -26,7 +26,7 @@ namespace {
 using namespace fixtures;
 using testing::child;
 using testing::fireTimer;
-using testing::FrameFolder;
+using testing::ScratchProgramFolder;
 
 constexpr QSize kLargeFrame(900, 700);
 // Where the picture's top-left pixel sits in the window: the box's corner
@@ -64,6 +64,7 @@ protected:
     void showFrameTwoAndHalt()
     {
         child<QAbstractButton>(window, "Command1").click();
+        testing::awaitFrame(window);
         child<QScrollBar>(window, "HScroll1").setValue(0);
         ASSERT_TRUE(fireTimer(timer()));
         ASSERT_FALSE(timer().isActive());
@@ -95,7 +96,7 @@ protected:
     PictureBox& box() { return child<PictureBox>(window, "Picture1"); }
 
     const QByteArray frameBytes = compressJpeg(noisePicture(kLargeFrame, 5));
-    FrameFolder frames;
+    ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport report;
     Form1 window{services, &report};
@@ -107,6 +108,7 @@ TEST_F(Form1VisiblePartTest, ATickHoldsOnlyThePartInViewExactlyAsAWholeDecode)
 {
     ASSERT_EQ(window.size(), kDefaultWindow);
     child<QAbstractButton>(window, "Command1").click();
+    testing::awaitFrame(window);
     ASSERT_TRUE(report.reports.empty());
 
     const QRect inView({0, 0}, window.size() - QSize(kPictureOrigin.x(), kPictureOrigin.y()));
@@ -174,6 +176,7 @@ TEST_F(Form1VisiblePartTest, AFrameDamagedOnlyBelowTheViewGivesTheReport)
     ASSERT_FALSE(failure.isEmpty());
 
     child<QAbstractButton>(window, "Command1").click();
+    testing::awaitFrame(window);
     ASSERT_TRUE(fireTimer(timer()));
 
     ASSERT_EQ(report.reports.size(), 1u);

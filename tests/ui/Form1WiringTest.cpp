@@ -1,6 +1,6 @@
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "support/pictures/CloseColour.h"
 #include "support/pictures/JpegFixtures.h"
@@ -32,7 +32,7 @@ namespace {
 using fixtures::closeTo;
 using testing::child;
 using testing::fireTimer;
-using testing::FrameFolder;
+using testing::ScratchProgramFolder;
 
 class Form1WiringTest : public ::testing::Test {
 protected:
@@ -41,6 +41,7 @@ protected:
     void clickStart()
     {
         QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(window);
     }
     QString frameLabel() { return child<QLabel>(window, "Label1").text(); }
     QString stopwatchLabel() { return child<QLabel>(window, "Label2").text(); }
@@ -55,7 +56,7 @@ protected:
         QTimer::singleShot(10000, &window, [] { QCoreApplication::exit(99); });
     }
 
-    FrameFolder frames;
+    ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport report;
     Form1 window{services, &report};
@@ -69,7 +70,7 @@ TEST_F(Form1WiringTest, StartShowsFrameOneAndStartsTheHundredMillisecondTimer)
 
     EXPECT_EQ(stopwatchLabel(), "00.00");
     EXPECT_EQ(frameLabel(), "No  1");
-    EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(1)));
     // The box grows to the picture from its fixed corner, its border around it.
     EXPECT_EQ(picture().contentsRect().size(), QSize(60, 45));
     EXPECT_EQ(picture().pos(), QPoint(8, 48));
@@ -92,7 +93,8 @@ TEST_F(Form1WiringTest, TimerEventsStepThroughTheFramesAndTheStopwatch)
         ASSERT_TRUE(fireTimer(timer()));
         EXPECT_EQ(frameLabel(), QStringLiteral("No  %1").arg(expectedFrames[i]));
         EXPECT_EQ(stopwatchLabel(), ticks[i].second);
-        EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(expectedFrames[i])));
+        EXPECT_TRUE(
+            closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(expectedFrames[i])));
     }
 }
 
@@ -169,14 +171,14 @@ TEST_F(Form1WiringTest, MissingFrameHaltsWithOneReportAndStartRetries)
     // The tick's stopwatch was applied; its caption and picture were not.
     EXPECT_EQ(stopwatchLabel(), "01.25");
     EXPECT_EQ(frameLabel(), "No  1");
-    EXPECT_TRUE(closeTo(pictureColour(), FrameFolder::colourOfFrame(1)));
+    EXPECT_TRUE(closeTo(pictureColour(), ScratchProgramFolder::colourOfFrame(1)));
 
     // Halted: moving the scroll bar starts no tick (the player only stores
     // its value, which Start then replaces with 100 ms).
     child<QScrollBar>(window, "HScroll1").setValue(5);
     EXPECT_FALSE(timer().isActive());
 
-    frames.writeFrame(2, FrameFolder::colourOfFrame(2));
+    frames.writeFrame(2, ScratchProgramFolder::colourOfFrame(2));
     clickStart();
     ASSERT_TRUE(fireTimer(timer()));
     EXPECT_EQ(frameLabel(), "No  2");
@@ -189,20 +191,20 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
 {
     struct Fault {
         const char* name;
-        std::function<void(const FrameFolder&)> make;
+        std::function<void(const ScratchProgramFolder&)> make;
         const char* reason;
     };
     const Fault faults[] = {
-        {"missing", [](const FrameFolder& f) { f.removeFrame(1); }, "File not found"},
+        {"missing", [](const ScratchProgramFolder& f) { f.removeFrame(1); }, "File not found"},
         {"not a picture",
-         [](const FrameFolder& f) {
+         [](const ScratchProgramFolder& f) {
              QFile garbage(f.framePath(1));
              ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
              garbage.write("this is not a picture");
          },
          "Not a picture this program can read"},
         {"a folder",
-         [](const FrameFolder& f) {
+         [](const ScratchProgramFolder& f) {
              f.removeFrame(1);
              ASSERT_TRUE(QDir().mkdir(f.framePath(1)));
          },
@@ -210,7 +212,7 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
-        const FrameFolder folder;
+        const ScratchProgramFolder folder;
         folder.writeAllFrames();
         fault.make(folder);
         testing::FakeRuntimeServices ownServices;
@@ -218,6 +220,7 @@ TEST_F(Form1WiringTest, ReasonsAreReportedInOneStyle)
         testing::RecordingReport ownReport;
         Form1 own(ownServices, &ownReport);
         QTest::mouseClick(&child<QPushButton>(own, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(own);
 
         ASSERT_EQ(ownReport.reports.size(), 1u);
         const QString details = ownReport.reports[0].details();
@@ -348,7 +351,7 @@ TEST_F(Form1WiringTest, ClosingTheWindowEndsTheProgramLikeEnd)
 // Start takes the box away and starts over; another failure brings one box.
 TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
 {
-    FrameFolder frames;
+    ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     services.folder = frames.folder().toStdString();
     Form1 window(services);
@@ -362,6 +365,7 @@ TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
     };
 
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
@@ -372,16 +376,18 @@ TEST(Form1Report, DefaultReportLeavesTheWindowAnsweringAndStartReplacesIt)
 
     const QPointer<QMessageBox> first = box;
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     EXPECT_TRUE(first.isNull() || !first->isVisible()) << "Start left the old report up";
     EXPECT_EQ(openBoxes(), 1) << "the second failure must bring one report";
 
     frames.writeAllFrames();
     QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    testing::awaitFrame(window);
     EXPECT_EQ(openBoxes(), 0) << "Start must take the report away";
     EXPECT_EQ(child<QLabel>(window, "Label1").text(), "No  1");
 }
 
-// End and the window's close button end the program while the report is up;
+// End, the window's close button and the Quit key end the program while the report is up;
 // the report is a window of its own, which must not keep the program going.
 TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
 {
@@ -389,15 +395,22 @@ TEST(Form1Report, EndAndTheCloseButtonEndTheProgramWhileTheReportIsUp)
         {"End",
          [](Form1& w) { QTest::mouseClick(&child<QPushButton>(w, "Command2"), Qt::LeftButton); }},
         {"close button", [](Form1& w) { w.close(); }},
+        // Desktop programs end on their Quit key, which the window adds to End.
+        {"Ctrl+Q",
+         [](Form1& w) {
+             // Through the window system, where Qt looks for shortcuts.
+             QTest::keyClick(w.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+         }},
     };
     for (const auto& [name, end] : ways) {
         SCOPED_TRACE(name);
-        FrameFolder frames;
+        ScratchProgramFolder frames;
         testing::FakeRuntimeServices services;
         services.folder = frames.folder().toStdString();
         Form1 window(services);
         window.show();
         QTest::mouseClick(&child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        testing::awaitFrame(window);
         auto* box = window.findChild<QMessageBox*>("FrameErrorReport");
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->isVisible());

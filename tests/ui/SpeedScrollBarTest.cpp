@@ -1,8 +1,8 @@
 #include "ui/SpeedScrollBar.h"
 
 #include "support/FakeRuntimeServices.h"
-#include "support/FrameFolder.h"
 #include "support/RecordingReport.h"
+#include "support/ScratchProgramFolder.h"
 #include "support/WindowProbe.h"
 #include "ui/Form1.h"
 
@@ -33,7 +33,11 @@ protected:
         window.show();
     }
 
-    void clickStart() { testing::child<QPushButton>(window, "Command1").click(); }
+    void clickStart()
+    {
+        testing::child<QPushButton>(window, "Command1").click();
+        testing::awaitFrame(window);
+    }
 
     // The period the player stored, as the window's next tick puts it on the
     // frame timer; 0 once that tick has halted the timer.
@@ -66,7 +70,7 @@ protected:
         QApplication::sendEvent(&bar, &event);
     }
 
-    testing::FrameFolder frames;
+    testing::ScratchProgramFolder frames;
     testing::FakeRuntimeServices services;
     testing::RecordingReport errors;
     Form1 window{services, &errors};
@@ -176,6 +180,25 @@ TEST_F(SpeedScrollBarTest, ScreenReadersHearThePauseTheBarSets)
         QTest::keyClick(&bar, r.key);
         EXPECT_EQ(read->text(QAccessible::Description).toStdString(), r.description);
     }
+}
+
+// Once the loop runs, the pace it keeps is what a listener needs: Start plays
+// at 100 ms whatever the bar shows, and a move takes effect one frame late.
+TEST_F(SpeedScrollBarTest, ScreenReadersHearThePaceTheLoopKeeps)
+{
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(read, nullptr);
+    const auto heard = [read] { return read->text(QAccessible::Description).toStdString(); };
+    clickStart();
+    EXPECT_EQ(heard(), "100 ms between frames (the bar is at 1000 ms, used from the next move)");
+    QTest::keyClick(&bar, Qt::Key_Right);
+    EXPECT_EQ(heard(), "100 ms between frames (the bar is at 1050 ms, used from the next frame)");
+    ASSERT_TRUE(testing::fireTimer(timer));
+    EXPECT_EQ(heard(), "1050 ms between frames");
+    QTest::keyClick(&bar, Qt::Key_Home);
+    EXPECT_EQ(heard(), "1050 ms between frames (the bar is at its stop, used from the next frame)");
+    ASSERT_TRUE(testing::fireTimer(timer));
+    EXPECT_EQ(heard(), "The loop is halted until Start (the bar is at its stop)");
 }
 
 // Tabbing onto the bar must show that it has the keyboard, as the buttons

@@ -1,4 +1,4 @@
-#include "support/FrameFolder.h"
+#include "support/ScratchProgramFolder.h"
 
 #include "support/FramePalette.h"
 #include "support/pictures/JpegFixtures.h"
@@ -9,38 +9,38 @@
 
 namespace flipbook::testing {
 
-FrameFolder::FrameFolder()
+ScratchProgramFolder::ScratchProgramFolder()
 {
     if (!QDir(m_files.root()).mkdir(QStringLiteral("GCL"))) {
         throw std::runtime_error("cannot make a temporary frame folder");
     }
 }
 
-QString FrameFolder::framePath(int frame) const
+QString ScratchProgramFolder::framePath(int frame) const
 {
     return m_files.path(QStringLiteral("GCL/M13%1.jpg").arg(frame));
 }
 
-void FrameFolder::writeFrame(int frame, QColor colour, QSize size) const
+void ScratchProgramFolder::writeFrame(int frame, QColor colour, QSize size) const
 {
     if (!fixtures::writeFile(framePath(frame), fixtures::solidJpeg(size, colour))) {
         throw std::runtime_error("cannot write a test frame");
     }
 }
 
-void FrameFolder::writeAllFrames(QSize size) const
+void ScratchProgramFolder::writeAllFrames(QSize size) const
 {
     for (int frame = 1; frame <= 4; ++frame) {
         writeFrame(frame, colourOfFrame(frame), size);
     }
 }
 
-void FrameFolder::removeFrame(int frame) const
+void ScratchProgramFolder::removeFrame(int frame) const
 {
     QFile::remove(framePath(frame));
 }
 
-QColor FrameFolder::colourOfFrame(int frame)
+QColor ScratchProgramFolder::colourOfFrame(int frame)
 {
     return kFrameColours.at(static_cast<std::size_t>(frame - 1));
 }

@@ -11,9 +11,9 @@ namespace flipbook::testing {
 
 // A temporary folder standing for the executable's folder, with a GCL folder
 // in it for the frames a test writes.
-class FrameFolder {
+class ScratchProgramFolder {
 public:
-    FrameFolder();
+    ScratchProgramFolder();
 
     QString folder() const { return m_files.root(); }
     QString framePath(int frame) const;
