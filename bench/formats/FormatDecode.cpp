@@ -1,7 +1,8 @@
 // For a 12-megapixel photograph-like frame in each of WebP, AVIF, HEIC,
 // JPEG XL and TIFF, made by the format's own encoder, the time the picture
 // reader takes to read and decode it against the time the format's own
-// command-line decoder takes on the same file, writing to a null sink, whole
+// command-line decoder takes on the same file, at its own settings, writing
+// to a null sink, whole
 // process included; medians of several runs taking turns, so both see the
 // same machine. Prints decode_ms_<format>, tool_ms_<format> and
 // decode_vs_tool_<format>.
@@ -11,7 +12,8 @@
 // The tools must be on the PATH (scripts/setup-debian installs them). The
 // null sink takes the tool's cheapest full decode: raw PPM from dwebp and
 // djxl, Y4M (the decoded planes, with no conversion to RGB at all) from
-// avifdec and heif-convert, an uncompressed copy from tiffcp.
+// avifdec and heif-convert; tiffinfo -D decodes every strip and prints
+// only the directory.
 
 #include "DetailedFrames.h"
 #include "picture/PictureDecoder.h"
@@ -46,6 +48,7 @@ struct Format {
     // The null sink's name, linked to /dev/null: the tools choose their
     // output by its extension.
     const char* sink;
+    // ppm2tiff reads PPM, the other encoders PNG.
     bool fromPpm = false;
 };
 
@@ -56,23 +59,24 @@ std::vector<Format> formats()
          {"cwebp", "-quiet", "-q", "80", "IN", "-o", "OUT"},
          "frame.webp",
          {"dwebp", "-quiet", "IN", "-ppm", "-o", "OUT"},
-         "sink.ppm"},
+         "webp-sink.ppm"},
         {"avif",
          {"avifenc", "-s", "8", "IN", "OUT"},
          "frame.avif",
          {"avifdec", "IN", "OUT"},
-         "sink.y4m"},
+         "avif-sink.y4m"},
         {"heic",
          {"heif-enc", "-q", "80", "IN", "-o", "OUT"},
          "frame.heic",
          {"heif-convert", "IN", "OUT"},
-         "sink.y4m"},
-        {"jxl", {"cjxl", "IN", "OUT"}, "frame.jxl", {"djxl", "IN", "OUT"}, "sink.ppm"},
+         "heic-sink.y4m"},
+        {"jxl", {"cjxl", "IN", "OUT"}, "frame.jxl", {"djxl", "IN", "OUT"}, "jxl-sink.ppm"},
+        // tiffinfo -D decodes every strip and shows nothing of them.
         {"tiff",
          {"ppm2tiff", "-c", "lzw", "IN", "OUT"},
          "frame.tif",
-         {"tiffcp", "-c", "none", "IN", "OUT"},
-         "sink.tif",
+         {"tiffinfo", "-D", "IN"},
+         "tiff-sink",
          true},
     };
 }
@@ -82,8 +86,8 @@ bool run(QStringList command, const QString& in, const QString& out)
     command.replaceInStrings(QStringLiteral("IN"), in);
     command.replaceInStrings(QStringLiteral("OUT"), out);
     QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setStandardErrorFile(QProcess::nullDevice());
     tool.start(command.takeFirst(), command);
     return tool.waitForFinished(600'000) && tool.exitStatus() == QProcess::NormalExit &&
            tool.exitCode() == 0;
@@ -139,7 +143,12 @@ int main(int argc, char** argv)
                              !QStandardPaths::findExecutable(format.decode.front()).isEmpty();
         const QString file = folder.path(QString::fromLatin1(format.file));
         const QString sink = folder.path(QString::fromLatin1(format.sink));
-        if (!present || !run(format.encode, format.fromPpm ? ppm : png, file) ||
+        if (!present) {
+            std::fprintf(stderr, "%s: its tools are not installed\n", format.name);
+            ++failures;
+            continue;
+        }
+        if (!run(format.encode, format.fromPpm ? ppm : png, file) ||
             !QFile::link(QStringLiteral("/dev/null"), sink)) {
             std::fprintf(stderr, "%s: cannot make its frame\n", format.name);
             ++failures;
@@ -154,7 +163,8 @@ int main(int argc, char** argv)
             tool.push_back(elapsedMs([&] { ok = ok && run(format.decode, file, sink); }));
         }
         if (!ok) {
-            std::fprintf(stderr, "%s: a decode failed\n", format.name);
+            std::fprintf(stderr, "%s: a decode failed: %s\n", format.name,
+                         qPrintable(reader.read(file).failure));
             ++failures;
             continue;
         }
