@@ -203,6 +203,108 @@ ExifOrientation orientationOf(TIFF* tiff)
                                                 : ExifOrientation::Normal;
 }
 
+// What most scanners and raw developers write: 8-bit RGB, interleaved, in
+// strips. Its rows are read straight into the picture, without the RGBA
+// interface's pass over every pixel and the reordering of its bytes after.
+bool isPlainRgbInStrips(TIFF* tiff)
+{
+    std::uint16_t bits = 1;
+    std::uint16_t samples = 1;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    return TIFFIsTiled(tiff) == 0 && TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 0 &&
+           photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 3 &&
+           planar == PLANARCONFIG_CONTIG;
+}
+
+// Each strip is decoded into the end of its own rows' memory, then widened
+// from R, G, B to 32-bit pixels in place from the front: pixel i is read
+// from bytes that pixel i - 1's writing has not reached.
+QString readPlainRgbStrips(TIFF* tiff, TiffInput& input, const PictureLimits& limits,
+                           const std::stop_token& stop, QImage& stored)
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t rowsPerStrip = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
+    stored = prefilledImage(size, QImage::Format_RGB32, limits.prefill);
+    if (stored.isNull()) {
+        return picture_failure::outOfMemory(size);
+    }
+    const std::uint32_t strips = TIFFNumberOfStrips(tiff);
+    input.decodingPixels = true;
+    for (std::uint32_t strip = 0; strip * std::uint64_t{rowsPerStrip} < height; ++strip) {
+        if (stop.stop_requested()) {
+            return picture_failure::stopped();
+        }
+        if (strip >= strips) {
+            return picture_failure::incompleteOrDamaged();
+        }
+        const std::uint32_t firstRow = strip * rowsPerStrip;
+        const std::uint32_t rows = std::min(rowsPerStrip, height - firstRow);
+        const std::size_t pixels = std::size_t{width} * rows;
+        uchar* region = stored.scanLine(static_cast<int>(firstRow));
+        uchar* packed = region + pixels;
+        const tmsize_t expected = static_cast<tmsize_t>(pixels * 3);
+        if (TIFFReadEncodedStrip(tiff, strip, packed, expected) != expected || input.failed) {
+            return picture_failure::incompleteOrDamaged();
+        }
+        auto* out = reinterpret_cast<QRgb*>(region);
+        for (std::size_t i = 0; i < pixels; ++i, packed += 3) {
+            out[i] = qRgb(packed[0], packed[1], packed[2]);
+        }
+    }
+    return {};
+}
+
+// Every other layout, through libtiff's RGBA interface, in bands of whole
+// strips or tiles.
+QString readThroughRgbaImage(TIFF* tiff, TiffInput& input, const PictureLimits& limits,
+                             const std::stop_token& stop, QImage& stored)
+{
+    RgbaImage rgba;
+    if (!rgba.begin(tiff) || input.failed) {
+        // A layout the library cannot turn into pixels, or a directory it
+        // could not make sense of.
+        return input.failed ? picture_failure::incompleteOrDamaged()
+                            : picture_failure::notAPicture();
+    }
+    TIFFRGBAImage& image = rgba.get();
+    // The rows as stored; the orientation is applied afterwards, for every
+    // one of its eight values alike.
+    image.orientation = ORIENTATION_TOPLEFT;
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const std::uint32_t width = image.width;
+    const std::uint32_t height = image.height;
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
+    stored = prefilledImage(size, formatOf(image), limits.prefill);
+    if (stored.isNull()) {
+        return picture_failure::outOfMemory(size);
+    }
+    const std::uint32_t bandRows = bandRowsOf(tiff, height);
+    input.decodingPixels = true;
+    for (std::uint32_t row = 0; row < height; row += bandRows) {
+        if (stop.stop_requested()) {
+            return picture_failure::stopped();
+        }
+        const std::uint32_t rows = std::min(bandRows, height - row);
+        image.row_offset = static_cast<int>(row);
+        auto* raster = reinterpret_cast<std::uint32_t*>(stored.scanLine(static_cast<int>(row)));
+        if (TIFFRGBAImageGet(&image, raster, width, rows) == 0 || input.failed) {
+            return picture_failure::incompleteOrDamaged();
+        }
+        rgbaToArgb(stored, static_cast<int>(row), static_cast<int>(rows));
+    }
+    return {};
+}
+
 } // namespace
 
 PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
@@ -241,36 +343,12 @@ PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const PictureLimits&
                          libraryBytesOf(tiff.get()) + (turned ? pictureBytes : 0))) {
         return {{}, picture_failure::tooLarge(storedSize)};
     }
-    RgbaImage rgba;
-    if (!rgba.begin(tiff.get()) || input.failed) {
-        // A layout the library cannot turn into pixels, or a directory it
-        // could not make sense of.
-        return {{},
-                input.failed ? picture_failure::incompleteOrDamaged()
-                             : picture_failure::notAPicture()};
-    }
-    TIFFRGBAImage& image = rgba.get();
-    // The rows as stored; the orientation is applied afterwards, for every
-    // one of its eight values alike.
-    image.orientation = ORIENTATION_TOPLEFT;
-    image.req_orientation = ORIENTATION_TOPLEFT;
-    QImage stored = prefilledImage(storedSize, formatOf(image), limits.prefill);
-    if (stored.isNull()) {
-        return {{}, picture_failure::outOfMemory(storedSize)};
-    }
-    input.decodingPixels = true;
-    const std::uint32_t bandRows = bandRowsOf(tiff.get(), height);
-    for (std::uint32_t row = 0; row < height; row += bandRows) {
-        if (stop.stop_requested()) {
-            return {{}, picture_failure::stopped()};
-        }
-        const std::uint32_t rows = std::min(bandRows, height - row);
-        image.row_offset = static_cast<int>(row);
-        auto* raster = reinterpret_cast<std::uint32_t*>(stored.scanLine(static_cast<int>(row)));
-        if (TIFFRGBAImageGet(&image, raster, width, rows) == 0 || input.failed) {
-            return {{}, picture_failure::incompleteOrDamaged()};
-        }
-        rgbaToArgb(stored, static_cast<int>(row), static_cast<int>(rows));
+    QImage stored;
+    const QString failure = isPlainRgbInStrips(tiff.get())
+                                ? readPlainRgbStrips(tiff.get(), input, limits, stop, stored)
+                                : readThroughRgbaImage(tiff.get(), input, limits, stop, stored);
+    if (!failure.isEmpty()) {
+        return {{}, failure};
     }
     if (!turned) {
         return {std::move(stored), {}};
