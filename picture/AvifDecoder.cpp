@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <avif/avif.h>
 #include <memory>
+#include <thread>
 
 namespace flipbook {
 namespace {
@@ -95,6 +96,9 @@ PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const PictureLimits&
     if (!decoder) {
         return {{}, picture_failure::notEnoughMemory()};
     }
+    // The AV1 decoder may use every core, as libjxl does: a frame is wanted
+    // as soon as it can be had, and only one is decoded at a time.
+    decoder->maxThreads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     decoder->ignoreExif = AVIF_TRUE;
     decoder->ignoreXMP = AVIF_TRUE;
     avifDecoderSetIO(decoder.get(), &input.io);

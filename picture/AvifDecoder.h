@@ -19,9 +19,10 @@ namespace flipbook {
 // orientation inside is not applied on top of them, since the format says
 // those boxes alone say how the picture stands. Ten and twelve bits a
 // channel come out as eight; out come RGB32 pictures, or ARGB32 when the
-// file has an alpha plane. The library has no progress hook: the stop is
-// looked at whenever it reads from the file, and between its steps. The
-// whole picture is decoded: AV1 gives no cheap way to decode part of it.
+// file has an alpha plane. The AV1 decoder runs on every core. The library
+// has no progress hook: the stop is looked at whenever it reads from the
+// file, and between its steps. The whole picture is decoded: AV1 gives no
+// cheap way to decode part of it.
 PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
                        const std::stop_token& stop = {});
 
