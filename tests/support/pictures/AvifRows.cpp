@@ -89,6 +89,15 @@ std::vector<FrameFileRow> avifRows()
                 return withExtents(still(), {12000, 10000});
             },
             "too large (12000 x 10000 pixels)"),
+        // Within the pixel limit, but twelve bits of full chroma and the
+        // picture would pass the frame's memory.
+        refuses(
+            "AvifClaimingMoreThanItsMemory",
+            [photo] {
+                return withExtents(encodeAvif(photo, {.depth = 12, .fullChroma = true}),
+                                   {9000, 6000});
+            },
+            "too large (9000 x 6000 pixels)"),
         // The first frame, not the second, which is the first turned round.
         {"AvifSequenceShowsItsFirstFrame",
          [sequence](const FixtureFolder& folder, const QString& file) {
@@ -102,13 +111,16 @@ std::vector<FrameFileRow> avifRows()
             kDamaged),
     };
     const QImage stored = noisePicture(kAvifSize, 9);
-    for (const auto& [name, turns, mirror] : {std::tuple{"AvifTurnedAntiClockwise", 1, -1},
-                                              {"AvifTurnedHalfway", 2, -1},
-                                              {"AvifTurnedClockwise", 3, -1},
-                                              {"AvifMirroredLeftRight", 0, 1},
-                                              {"AvifMirroredTopBottom", 0, 0},
-                                              {"AvifTurnedThenMirrored", 1, 1},
-                                              {"AvifTurnedClockwiseThenFlipped", 3, 0}}) {
+    for (const auto& [name, turnsHere, mirrorHere] : {std::tuple{"AvifTurnedAntiClockwise", 1, -1},
+                                                      {"AvifTurnedHalfway", 2, -1},
+                                                      {"AvifTurnedClockwise", 3, -1},
+                                                      {"AvifMirroredLeftRight", 0, 1},
+                                                      {"AvifMirroredTopBottom", 0, 0},
+                                                      {"AvifTurnedThenMirrored", 1, 1},
+                                                      {"AvifTurnedClockwiseThenFlipped", 3, 0}}) {
+        // Copies: a lambda cannot capture a structured binding in every compiler.
+        const int turns = turnsHere;
+        const int mirror = mirrorHere;
         const AvifOptions options{.fullChroma = true, .quarterTurns = turns, .mirrorMode = mirror};
         rows.push_back(showsExactly(
             name, [stored, options] { return encodeAvif(stored, options); },

@@ -65,12 +65,22 @@ std::vector<FrameFileRow> heifRows()
                 return withExtents(still(), {12000, 10000});
             },
             "too large (12000 x 10000 pixels)"),
+        // Within the pixel limit, but the library's planes and the picture
+        // would pass the frame's memory.
+        refuses(
+            "HeicClaimingMoreThanItsMemory",
+            [still] {
+                return withExtents(still(), {10000, 9000});
+            },
+            "too large (10000 x 9000 pixels)"),
     };
     const QImage stored = noisePicture(kHeifSize, 11);
-    for (const auto& [name, orientation] : {std::pair{"HeicTurned90", 6},
-                                            {"HeicTurned270", 8},
-                                            {"HeicMirrored", 2},
-                                            {"HeicTransverse", 7}}) {
+    for (const auto& [name, orientationHere] : {std::pair{"HeicTurned90", 6},
+                                                {"HeicTurned270", 8},
+                                                {"HeicMirrored", 2},
+                                                {"HeicTransverse", 7}}) {
+        // Copies: a lambda cannot capture a structured binding in every compiler.
+        const int orientation = orientationHere;
         rows.push_back(showsExactly(
             name,
             [stored, orientation] { return encodeHeic(stored, {.orientation = orientation}); },

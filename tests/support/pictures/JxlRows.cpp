@@ -60,11 +60,21 @@ std::vector<FrameFileRow> jxlRows()
                 return jxlHeaderClaiming({12000, 10000});
             },
             "too large (12000 x 10000 pixels)"),
+        // Within the pixel limit, but the library's working planes and the
+        // picture would pass the frame's memory.
+        refuses(
+            "JxlHeaderClaimingMoreThanItsMemory",
+            [] {
+                return jxlHeaderClaiming({8000, 7000});
+            },
+            "too large (8000 x 7000 pixels)"),
     };
-    for (const auto& [name, orientation] : {std::pair{"JxlTurned90", 6},
-                                            {"JxlTurned270", 8},
-                                            {"JxlMirrored", 2},
-                                            {"JxlTransposed", 5}}) {
+    for (const auto& [name, orientationHere] : {std::pair{"JxlTurned90", 6},
+                                                {"JxlTurned270", 8},
+                                                {"JxlMirrored", 2},
+                                                {"JxlTransposed", 5}}) {
+        // Copies: a lambda cannot capture a structured binding in every compiler.
+        const int orientation = orientationHere;
         rows.push_back(showsExactly(
             name,
             [opaque, orientation] { return encodeJxl({opaque}, {.orientation = orientation}); },

@@ -102,10 +102,14 @@ std::vector<FrameFileRow> webpRows()
         refuses(
             "WebpAnimationCut", [animation] { return cutAt60Percent(animation()); }, kDamaged),
     };
-    for (const auto& [name, orientation, bigEndian] : {std::tuple{"WebpExifTurned90", 6, false},
-                                                       {"WebpExifTurned270BigEndian", 8, true},
-                                                       {"WebpExifMirrored", 2, false},
-                                                       {"WebpExifTransverse", 7, false}}) {
+    for (const auto& [name, orientationHere, bigEndianHere] :
+         {std::tuple{"WebpExifTurned90", 6, false},
+          {"WebpExifTurned270BigEndian", 8, true},
+          {"WebpExifMirrored", 2, false},
+          {"WebpExifTransverse", 7, false}}) {
+        // Copies: a lambda cannot capture a structured binding in every compiler.
+        const int orientation = orientationHere;
+        const bool bigEndian = bigEndianHere;
         rows.push_back(showsExactly(
             name,
             [lossless, orientation, bigEndian] {
