@@ -1,9 +1,9 @@
 // Writes the fuzzer's seed corpus: one small file of each kind the decoder
 // knows, so the fuzzer starts from every path (sampling, progressive and
 // arithmetic coding, restart markers, CMYK, Exif, scan scripts of their own,
-// files without their end marker), and every PNG, GIF and BMP layout of the
-// frame-file table. Each file comes after the view the fuzzer decodes it for:
-// a part off the corner, crossing block edges.
+// files without their end marker), and every layout of the other formats in
+// the frame-file table, good and bad alike. Each file comes after the view
+// the fuzzer decodes it for: a part off the corner, crossing block edges.
 #include "support/pictures/FixtureFolder.h"
 #include "support/pictures/GifWriter.h"
 #include "support/pictures/JpegEdits.h"
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         {"gif.gif", encodeQuadrantGif(small)},
     };
     std::vector<std::pair<std::string, QByteArray>> files(seeds.begin(), seeds.end());
-    // The PNG, GIF and BMP rows, good and bad alike, as their tests write them.
+    // The other formats' rows, good and bad alike, as their tests write them.
     const FixtureFolder scratch;
     for (const FrameFileRow& row : otherFormatRows()) {
         QFile made(row.make(scratch, QString::fromLatin1(row.name)));

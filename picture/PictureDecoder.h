@@ -17,9 +17,11 @@ class CheckedFiles;
 
 // Turns a frame file's bytes into a picture, or into the words that say why
 // it cannot be one. The format is told by the first bytes, never by the
-// file's name: JPEG by libjpeg-turbo, PNG by libpng, GIF by giflib, BMP by a
-// reader of our own. Qt's image readers are never used: they hand back pixels
-// they never wrote, and size a GIF by its first block instead of its screen.
+// file's name: JPEG by libjpeg-turbo, PNG by libpng, GIF by giflib, WebP by
+// libwebp, TIFF by libtiff, AVIF by libavif, HEIF by libheif, JPEG XL by
+// libjxl, BMP by a reader of our own. Qt's image readers are never used: they
+// hand back pixels they never wrote, and size a GIF by its first block
+// instead of its screen.
 //
 // One rule for every format decides what is shown:
 // - a file is shown when its picture data is complete and consistent;

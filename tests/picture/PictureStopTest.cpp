@@ -3,12 +3,17 @@
 // change.
 #include "picture/PictureDecoder.h"
 #include "picture/PictureReader.h"
+#include "support/pictures/AvifWriter.h"
 #include "support/pictures/BmpWriter.h"
 #include "support/pictures/FixtureFolder.h"
 #include "support/pictures/FrameFileRows.h"
 #include "support/pictures/GifWriter.h"
+#include "support/pictures/HeifWriter.h"
 #include "support/pictures/JpegFixtures.h"
+#include "support/pictures/JxlWriter.h"
 #include "support/pictures/PngWriter.h"
+#include "support/pictures/TiffWriter.h"
+#include "support/pictures/WebpWriter.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -55,6 +60,14 @@ std::vector<StopRow> stopRows()
         {"Gif", [] { return encodeQuadrantGif(quadrantPicture(kFrameSize)); }},
         {"Bmp", [] { return encodeWithQt(quadrantPicture(kFrameSize), "BMP"); }},
         {"BmpRunLength", [] { return runLengthBmp(); }},
+        {"WebpLossless", [] { return encodeLosslessWebp(quadrantPicture(kFrameSize)); }},
+        {"WebpLossy", [] { return encodeLossyWebp(quadrantPicture(kFrameSize)); }},
+        {"Avif", [] { return encodeAvif(quadrantPicture(kFrameSize)); }},
+        {"Heic", [] { return encodeHeic(quadrantPicture(kFrameSize)); }},
+        {"Jxl", [] { return encodeJxl({quadrantPicture(kFrameSize)}); }},
+        {"JxlLossy", [] { return encodeJxl({quadrantPicture(kFrameSize)}, {.lossless = false}); }},
+        {"Tiff", [] { return writeTiff(quadrantPicture(kFrameSize)); }},
+        {"TiffTiled", [] { return writeTiff(quadrantPicture(kFrameSize), {.tiled = true}); }},
     };
 }
 

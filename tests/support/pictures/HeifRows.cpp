@@ -1,0 +1,96 @@
+#include "support/pictures/HeifWriter.h"
+#include "support/pictures/JpegFixtures.h"
+#include "support/pictures/NewerFormatRows.h"
+#include "support/pictures/RowMaking.h"
+
+namespace flipbook::fixtures {
+namespace {
+
+constexpr QSize kHeifSize(38, 24);
+
+void putBigEndian32(QByteArray& bytes, qsizetype at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    }
+}
+
+// The image's spatial extents box claiming another size.
+QByteArray withExtents(const QByteArray& file, QSize size)
+{
+    QByteArray claimed = file;
+    const qsizetype at = claimed.indexOf("ispe") + 4 + 4;
+    putBigEndian32(claimed, at, static_cast<std::uint32_t>(size.width()));
+    putBigEndian32(claimed, at + 4, static_cast<std::uint32_t>(size.height()));
+    return claimed;
+}
+
+// The length before the first unit of the coded HEVC data overwritten, so
+// the unit runs past the data. Damage inside a unit need not be seen: HEVC
+// has no checksum over its pixels.
+QByteArray withCodedDataSpoilt(const QByteArray& file)
+{
+    QByteArray damaged = file;
+    damaged.replace(damaged.indexOf("mdat") + 4, 4, QByteArray(4, '\x7F'));
+    return damaged;
+}
+
+FrameFileRow showsAsLibheif(const char* name, std::function<QByteArray()> heif)
+{
+    return showsExactly(name, heif, [heif] { return decodeHeifWithLibheif(heif()); });
+}
+
+} // namespace
+
+std::vector<FrameFileRow> heifRows()
+{
+    const QImage photo = quadrantPicture(kFrameSize);
+    const QImage translucent = translucentNoisePicture(kHeifSize, 10);
+    const auto still = [photo] { return encodeHeic(photo); };
+    std::vector<FrameFileRow> rows = {
+        showsAsLibheif("Heic8Bit", still),
+        showsAsLibheif("Heic10Bit", [photo] { return encodeHeic(photo, {.deep = true}); }),
+        showsAsLibheif("HeicWithAlpha",
+                       [translucent] { return encodeHeic(translucent, {.alpha = true}); }),
+        showsAsLibheif("HeicBytesAfterItsBoxes", [still] { return still() + QByteArray(5, '\0'); }),
+        refuses(
+            "HeicCut", [still] { return still().left(still().size() * 6 / 10); }, kDamaged),
+        refuses(
+            "HeicCutByOneByte", [still] { return withoutItsLast(still(), 1); }, kDamaged),
+        refuses(
+            "HeicCodedDataDamaged", [still] { return withCodedDataSpoilt(still()); }, kDamaged),
+        refuses(
+            "HeicClaimingTooMuch",
+            [still] {
+                return withExtents(still(), {12000, 10000});
+            },
+            "too large (12000 x 10000 pixels)"),
+        // Within the pixel limit, but the library's planes and the picture
+        // would pass the frame's memory.
+        refuses(
+            "HeicClaimingMoreThanItsMemory",
+            [still] {
+                return withExtents(still(), {10000, 9000});
+            },
+            "too large (10000 x 9000 pixels)"),
+    };
+    const QImage stored = noisePicture(kHeifSize, 11);
+    for (const auto& [name, orientationHere] : {std::pair{"HeicTurned90", 6},
+                                                {"HeicTurned270", 8},
+                                                {"HeicMirrored", 2},
+                                                {"HeicTransverse", 7}}) {
+        // Copies: a lambda cannot capture a structured binding in every compiler.
+        const int orientation = orientationHere;
+        rows.push_back(showsExactly(
+            name,
+            [stored, orientation] { return encodeHeic(stored, {.orientation = orientation}); },
+            [stored, orientation] {
+                return uprightFor(
+                    decodeHeifWithLibheif(encodeHeic(stored, {.orientation = orientation}), true),
+                    orientation);
+            }));
+    }
+    return rows;
+}
+
+} // namespace flipbook::fixtures
