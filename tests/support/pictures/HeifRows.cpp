@@ -65,6 +65,23 @@ std::vector<FrameFileRow> heifRows()
                 return withExtents(still(), {12000, 10000});
             },
             "too large (12000 x 10000 pixels)"),
+        // Found by the fuzzer: AV1-coded HEIF whose data dav1d refuses, on
+        // which libheif's AV1 path loses a few bytes (a known libheif bug, its
+        // leak suppressed for the library alone).
+        refuses(
+            "HeifAv1DataTheDecoderRefuses",
+            [] {
+                return QByteArray::fromHex(
+                    "00000020667479706966617601000000000000206d696631686569734d413141000000fc"
+                    "6d657461000000000000002868646c720000000000000000706963740000004b07000030"
+                    "610000006c696261766966000000000e7069746d0000000000010000001e696c6f630000"
+                    "0000440000010001000000000100012400000dde0000002869696e660000000000010000"
+                    "001a696e6665020000000001000061763031436f6c6f7200000000746970727000000054"
+                    "6970636f0000001469737065000000000000002500000017000000107069786900000000"
+                    "030808080000000c617631438120000000000013636f6c726e636c780002000200028000"
+                    "00000969726f74020000001869706d6100000000000000010001050102830485");
+            },
+            kDamaged),
         // Within the pixel limit, but the library's planes and the picture
         // would pass the frame's memory.
         refuses(
