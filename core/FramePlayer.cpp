@@ -72,12 +72,14 @@ void FramePlayer::End()
 
 void FramePlayer::beginTick(bool startsNewSchedule)
 {
-    const double elapsed = m_services.NowSeconds() - m_StartTime.value_or(0.0);
-    m_view.ShowElapsed(m_services.FormatWithPattern(elapsed, kElapsedPattern));
-    m_view.SetTimerInterval(std::int32_t{m_PendingInterval.value_or(0)});
+    const double now = m_services.NowSeconds();
+    m_view.ShowElapsed(
+        m_services.FormatWithPattern(now - m_StartTime.value_or(0.0), kElapsedPattern));
+    const std::int32_t periodMs{m_PendingInterval.value_or(0)};
+    m_view.SetTimerInterval(periodMs);
 
     const std::uint64_t number = ++m_ticksBegun;
-    m_inFlight = TickInFlight{number, framePicturePath(), startsNewSchedule};
+    m_inFlight = TickInFlight{number, framePicturePath(), now, periodMs, startsNewSchedule};
     // Nothing follows the request here: the view may answer inside it.
     m_view.ShowFramePicture(m_inFlight->path, [this, number](std::optional<std::string> failure) {
         finishTick(number, failure);
@@ -101,13 +103,25 @@ void FramePlayer::finishTick(std::uint64_t number, const std::optional<std::stri
         // has been shown, so caption and picture always belong to the same
         // frame, and a picture that fails leaves both where they were.
         m_view.ShowFrameCaption(kCaptionPrefix + m_services.IntegerText(m_FrameNo));
-        if (tick.startsNewSchedule) {
+        if (tick.startsNewSchedule || cameLate(tick)) {
             m_view.RestartTimerPeriod();
         }
         m_FrameNo = m_FrameNo < kLastFrame ? checkedAdd16(m_FrameNo, 1) : kFirstFrame;
     } catch (const std::exception& error) {
         halt({m_FrameNo, {}, error.what()});
     }
+}
+
+bool FramePlayer::cameLate(const TickInFlight& tick) const
+{
+    // A frame that took more than a fifth of its period to come would keep
+    // the screen for what is left of it, down to nothing; it begins a new
+    // schedule instead, so every frame is seen for at least four fifths of
+    // the pause. One that comes sooner keeps the schedule, so that the loop
+    // does not drift by the time each frame takes.
+    constexpr double kOnTimeShare = 0.2;
+    const double tookMs = (m_services.NowSeconds() - tick.began) * 1000.0;
+    return tick.periodMs > 0 && tookMs > kOnTimeShare * tick.periodMs;
 }
 
 void FramePlayer::giveUpTickInFlight()

@@ -51,6 +51,9 @@ private:
     struct TickInFlight {
         std::uint64_t number;
         std::string path;
+        // When the tick asked for its frame, and the period it installed.
+        double began;
+        std::int32_t periodMs;
         // The tick does not stand on the timer's running schedule (Start's,
         // or one the timer fell due behind), so its frame begins a new one.
         bool startsNewSchedule;
@@ -58,6 +61,7 @@ private:
 
     void beginTick(bool startsNewSchedule);
     void finishTick(std::uint64_t number, const std::optional<std::string>& failure);
+    bool cameLate(const TickInFlight& tick) const;
     void giveUpTickInFlight();
     void halt(TickFailure failure);
     std::string framePicturePath() const;

@@ -310,6 +310,34 @@ TEST_F(FramePlayerTest, TimerEventsDuringATickInFlightGiveTheLateFrameAWholePeri
     EXPECT_EQ(view.take(), (Calls{"elapsed 00.00", "interval 100", "picture " + framePath(3)}));
 }
 
+// A frame that comes within a fifth of its period keeps the timer's
+// schedule, so the loop does not drift; one that comes later, even before the
+// timer falls due, begins a new period, or it would be replaced at once.
+TEST_F(FramePlayerTest, AFrameLateByMoreThanAFifthOfItsPeriodBeginsANewOne)
+{
+    struct Case {
+        double tookSeconds;
+        bool restarts;
+    };
+    for (const Case c :
+         {Case{0.005, false}, Case{0.019, false}, Case{0.021, true}, Case{0.090, true}}) {
+        SCOPED_TRACE(c.tookSeconds);
+        services.now = 100.0;
+        player.Start();
+        view.holdPictures = true;
+        player.Tick();
+        view.take();
+        services.now += c.tookSeconds;
+        view.answerHeld();
+        Calls expected{"caption No  2"};
+        if (c.restarts) {
+            expected.push_back("restart period");
+        }
+        EXPECT_EQ(view.take(), expected);
+        view.holdPictures = false;
+    }
+}
+
 // A speed change during a tick in flight is stored like any other: the tick
 // keeps the period it installed, and the next one installs the new.
 TEST_F(FramePlayerTest, SpeedChangeDuringATickInFlightIsInstalledByTheNextTick)
