@@ -27,7 +27,9 @@ namespace {
 using testing::child;
 using Clock = std::chrono::steady_clock;
 
-constexpr QSize kHeavyFrame(10000, 10000);
+// Legal, and seconds to decode: a larger progressive frame at full colour
+// resolution needs more room than a frame may take, and is refused at once.
+constexpr QSize kHeavyFrame(7000, 7000);
 // Well inside the heavy frame's decode, which takes seconds.
 constexpr int kEndAfterStartMs = 700;
 constexpr int kChildTimeoutMs = 120'000;

@@ -13,7 +13,7 @@ inline constexpr const char* kEndChildArgument = "--end-child";
 // left) while the tick's read is held for ever through the reader seam.
 double measureEndStalled(const QString& frameFolder, int rounds);
 
-// Writes a 100-megapixel progressive JPEG (4:4:4, quality 100) as every
+// Writes a 7000 x 7000 progressive JPEG (4:4:4, quality 100) as every
 // frame of folder/GCL: a legal frame that takes seconds to decode.
 void writeHeavyFrames(const QString& folder);
 
