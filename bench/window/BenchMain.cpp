@@ -8,8 +8,9 @@
 // window size and in a maximised-like one, plays the window's own timer for
 // its cadence and frame rate, measures peak memory in fresh child processes
 // of itself, times the window growing over a large frame, and compares the
-// whole process's processor time on a private Xvfb with a minimal X client's,
-// and times End while a read is stalled and while a heavy frame decodes.
+// whole process's processor time on a private Xvfb with a minimal X client's
+// and a minimal Qt Widgets program's, and times End while a read is stalled
+// and while a heavy frame decodes.
 
 #include "BenchSettings.h"
 #include "Cadence.h"
@@ -58,6 +59,10 @@ const QStringList kGroups = {QStringLiteral("ticks"),  QStringLiteral("cadence")
 const FrameSize& smallSize()
 {
     return kFrameSizes.front();
+}
+const FrameSize& mediumSize()
+{
+    return kFrameSizes[1];
 }
 const FrameSize& largeSize()
 {
@@ -210,13 +215,14 @@ void printExposeFigures(const FrameFolders& frames)
                 measureExpose(frames.of(largeSize()), kLargeWindow, kExposeRounds), "ms");
 }
 
-// The floor client's processor seconds per 10 s of play.
-double floorCpuSecondsPer10s(const PrivateXServer& server, const QString& frameFolder)
+// A floor client's processor seconds per 10 s of play.
+double floorCpuSecondsPer10s(const PrivateXServer& server, const QString& client,
+                             const QString& frameFolder)
 {
     QProcess floor;
     floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     floor.setProcessEnvironment(server.environment());
-    floor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/flipbook_floor_client"),
+    floor.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + client,
                 {frameFolder, QString::number(kFastestPeriodMs), QString::number(kProcessPlayMs)});
     bool read = false;
     const double seconds = floor.waitForFinished(kProcessPlayMs + 60'000) &&
@@ -225,27 +231,42 @@ double floorCpuSecondsPer10s(const PrivateXServer& server, const QString& frameF
                                ? QString::fromLatin1(floor.readAllStandardOutput()).toDouble(&read)
                                : 0.0;
     if (!read) {
-        throw std::runtime_error("the floor client failed");
+        throw std::runtime_error(client.toStdString() + " failed");
     }
     return seconds;
 }
 
-// Small frames at 50 ms, the whole process on a real X server against the
-// floor: there the toolkit's share is all there is to cut.
+// Frames at 50 ms, the whole process on a real X server against two floors: a
+// bare Xlib client that decodes each whole frame, and the same tick in plain Qt
+// Widgets, for small frames, where the toolkit's share is all there is to cut.
 void printProcessFigures(const FrameFolders& frames)
 {
     const PrivateXServer server;
-    std::vector<double> ours;
-    std::vector<double> floor;
-    for (int round = 0; round < kProcessRounds; ++round) {
-        ours.push_back(measureInChild({sizeName(smallSize()), frames.of(smallSize()),
-                                       kProgramWindowSize, kProcessPlayMs, server.environment()})
-                           .cpuSecondsPer10s);
-        floor.push_back(floorCpuSecondsPer10s(server, frames.of(smallSize())));
+    for (const FrameSize* size : {&smallSize(), &mediumSize()}) {
+        const bool againstQt = size == &smallSize();
+        std::vector<double> ours;
+        std::vector<double> floor;
+        std::vector<double> qtFloor;
+        for (int round = 0; round < kProcessRounds; ++round) {
+            ours.push_back(measureInChild({sizeName(*size), frames.of(*size), kProgramWindowSize,
+                                           kProcessPlayMs, server.environment()})
+                               .cpuSecondsPer10s);
+            floor.push_back(floorCpuSecondsPer10s(server, QStringLiteral("flipbook_floor_client"),
+                                                  frames.of(*size)));
+            if (againstQt) {
+                qtFloor.push_back(floorCpuSecondsPer10s(
+                    server, QStringLiteral("flipbook_qt_floor_client"), frames.of(*size)));
+            }
+        }
+        auto name = [&](std::string_view stem) { return figureName(stem, size->name); };
+        printFigure(name("x_cpu_s_per_10s"), median(ours), "s");
+        printFigure(name("x_floor_cpu_s_per_10s"), median(floor), "s");
+        printFigure(name("x_cpu_vs_floor"), median(ours) / median(floor), "ratio");
+        if (againstQt) {
+            printFigure(name("x_qt_floor_cpu_s_per_10s"), median(qtFloor), "s");
+            printFigure(name("x_cpu_vs_qt_floor"), median(ours) / median(qtFloor), "ratio");
+        }
     }
-    printFigure("x_cpu_s_per_10s_small", median(ours), "s");
-    printFigure("x_floor_cpu_s_per_10s_small", median(floor), "s");
-    printFigure("x_cpu_vs_floor_small", median(ours) / median(floor), "ratio");
 }
 
 // End must close the window at once whatever the tick is doing: a read the

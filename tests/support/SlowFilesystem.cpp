@@ -1,22 +1,24 @@
 // A read-only filesystem of the tests' own, slow on purpose, standing for a
 // network folder or a sleeping disk under the frames:
 //
-//   flipbook_slow_fs [--delay-ms N] [--stall NAME] [--stall-once NAME]
-//                    [--stall-until-usr1 NAME] [--short NAME] [--restamp NAME]
-//                    [--not-connected NAME] FOLDER MOUNTPOINT
+//   flipbook_slow_fs [--delay-ms N] [--delay-file FILE MS] [--stall NAME]
+//                    [--stall-once NAME] [--stall-until-usr1 NAME] [--short NAME]
+//                    [--restamp NAME] [--not-connected NAME] FOLDER MOUNTPOINT
 //
 // It shows FOLDER's files at MOUNTPOINT. Every lookup, open and read first
-// sleeps N ms; a read of the file NAME never returns (--stall), or only the
-// first one (--stall-once), or every one until the filesystem gets SIGUSR1
-// and answers them all, as a server back from an outage (--stall-until-usr1).
-// Other faults of real filesystems, each for the
-// entry NAME: its size is given as 1000 bytes more than its reads hold, as a
-// network file cut short (--short); every look at it gives a new modification
-// time, as a file being written does (--restamp); it and everything in it
-// answer "Transport endpoint is not connected", as a network or FUSE mount
-// whose server has gone does (--not-connected). The kernel is told to cache
-// nothing, so every read of the program reaches it. It runs in the foreground
-// until it is killed or unmounted, and unmounts itself when it dies.
+// sleeps N ms. Every open of FILE sleeps MS ms more, so that one frame comes
+// late each time round while the others come at once. A read of the file
+// NAME never returns (--stall), or only the first one (--stall-once), or
+// every one until the filesystem gets SIGUSR1 and answers them all, as a
+// server back from an outage (--stall-until-usr1). Other faults of real
+// filesystems, each for the entry NAME: its size is given as 1000 bytes more
+// than its reads hold, as a network file cut short (--short); every look at
+// it gives a new modification time, as a file being written does
+// (--restamp); it and everything in it answer "Transport endpoint is not
+// connected", as a network or FUSE mount whose server has gone does
+// (--not-connected). The kernel is told to cache nothing, so every read of
+// the program reaches it. It runs in the foreground until it is killed or
+// unmounted, and unmounts itself when it dies.
 #define FUSE_USE_VERSION 31
 #include <atomic>
 #include <cerrno>
@@ -39,6 +41,8 @@ namespace {
 struct Settings {
     std::string folder;
     int delayMs = 0;
+    std::string delayedFile;
+    int delayedFileMs = 0;
     std::string stalled;
     bool stallOnce = false;
     bool stallUntilSignal = false;
@@ -140,12 +144,21 @@ int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
     return 0;
 }
 
+bool isFile(const char* path, const std::string& name)
+{
+    const char* last = std::strrchr(path, '/');
+    return !name.empty() && last && name == last + 1;
+}
+
 int open(const char* path, fuse_file_info* info)
 {
     note("open", path);
     delay();
     if (isWithin(path, g_settings.disconnected)) {
         return -ENOTCONN;
+    }
+    if (isFile(path, g_settings.delayedFile)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_settings.delayedFileMs));
     }
     if ((info->flags & O_ACCMODE) != O_RDONLY) {
         return -EROFS;
@@ -163,8 +176,7 @@ int read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
 {
     note("read", path);
     delay();
-    const char* name = std::strrchr(path, '/');
-    if (!g_settings.stalled.empty() && name && g_settings.stalled == name + 1 &&
+    if (isFile(path, g_settings.stalled) &&
         (!g_settings.stallOnce || g_stalledReads.fetch_add(1) == 0)) {
         // Held as a server that has gone away holds it: for ever, or until
         // it is back.
@@ -184,9 +196,10 @@ int release(const char*, fuse_file_info* info)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: flipbook_slow_fs [--delay-ms N] [--stall NAME] "
-                         "[--stall-once NAME] [--stall-until-usr1 NAME] [--short NAME] "
-                         "[--restamp NAME] [--not-connected NAME] FOLDER MOUNTPOINT\n");
+    std::fprintf(stderr, "usage: flipbook_slow_fs [--delay-ms N] [--delay-file FILE MS] "
+                         "[--stall NAME] [--stall-once NAME] [--stall-until-usr1 NAME] "
+                         "[--short NAME] [--restamp NAME] [--not-connected NAME] "
+                         "FOLDER MOUNTPOINT\n");
     return 2;
 }
 
@@ -199,6 +212,9 @@ int main(int argc, char* argv[])
         const std::string arg = argv[i];
         if (arg == "--delay-ms" && i + 1 < argc) {
             g_settings.delayMs = std::stoi(argv[++i]);
+        } else if (arg == "--delay-file" && i + 2 < argc) {
+            g_settings.delayedFile = argv[++i];
+            g_settings.delayedFileMs = std::stoi(argv[++i]);
         } else if ((arg == "--stall" || arg == "--stall-once") && i + 1 < argc) {
             g_settings.stalled = argv[++i];
             g_settings.stallOnce = arg == "--stall-once";
