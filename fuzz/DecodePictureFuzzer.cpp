@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QRect view = viewFrom(data);
     const QByteArrayView bytes(reinterpret_cast<const char*>(data + kViewBytes),
                                static_cast<qsizetype>(size - kViewBytes));
-    flipbook::PictureDecoder decoder(kFuzzLimits);
+    flipbook::PictureDecoder decoder(flipbook::DecoderSettings{kFuzzLimits});
     flipbook::PictureLoad first = decoder.decode(bytes);
     require(first.succeeded() != first.image.isNull());
     require(first.succeeded() || !first.failure.isEmpty());
@@ -93,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The program fills no buffer first; filled with either byte, a buffer
     // must come out as it did.
     for (const std::uint8_t fill : {0x00, 0xFF}) {
-        flipbook::PictureLimits filled = kFuzzLimits;
-        filled.prefill = fill;
+        const flipbook::DecoderSettings filled{kFuzzLimits, fill};
         const flipbook::PictureLoad third = flipbook::PictureDecoder(filled).decode(bytes);
         require(third.succeeded());
         require(third.image == kept);

@@ -85,7 +85,7 @@ ExifOrientation orientationOf(const avifImage& image)
 
 } // namespace
 
-PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        const std::stop_token& stop)
 {
     AvifInput input{{}, bytes, &stop, false};
@@ -118,7 +118,7 @@ PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const PictureLimits&
         return {{}, picture_failure::incompleteOrDamaged()};
     }
     const QSize storedSize(static_cast<int>(header.width), static_cast<int>(header.height));
-    if (!limits.fits(storedSize)) {
+    if (!settings.limits.fits(storedSize)) {
         return {{}, picture_failure::tooLarge(storedSize)};
     }
     const ExifOrientation orientation = orientationOf(header);
@@ -142,7 +142,7 @@ PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const PictureLimits&
         return {{}, picture_failure::stopped()};
     }
     QImage stored = prefilledImage(storedSize, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-                                   limits.prefill);
+                                   settings.prefill);
     if (stored.isNull()) {
         return {{}, picture_failure::outOfMemory(storedSize)};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ namespace flipbook {
 // has no progress hook: the stop is looked at whenever it reads from the
 // file, and between its steps. The whole picture is decoded: AV1 gives no
 // cheap way to decode part of it.
-PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        const std::stop_token& stop = {});
 
 } // namespace flipbook

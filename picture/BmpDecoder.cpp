@@ -206,10 +206,10 @@ private:
 
 } // namespace
 
-PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                       std::stop_token stop)
 {
-    auto read = readBmpLayout(bytes, limits);
+    auto read = readBmpLayout(bytes, settings.limits);
     if (auto* failure = std::get_if<QString>(&read)) {
         return {{}, std::move(*failure)};
     }
@@ -218,7 +218,7 @@ PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& 
     const QSize size = sizeOf(layout);
     QImage picture = prefilledImage(
         size, runLength || layout.hasAlpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-        limits.prefill);
+        settings.prefill);
     if (picture.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }

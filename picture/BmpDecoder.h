@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ namespace flipbook {
 // not the file header counts them. Run-length data may end without its
 // end-of-picture code once its last row is complete or ended. A stop request
 // gives up between rows.
-PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeBmp(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                       std::stop_token stop = {});
 
 } // namespace flipbook

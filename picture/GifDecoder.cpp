@@ -240,7 +240,7 @@ private:
 
 } // namespace
 
-PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                       std::stop_token stop)
 {
     GifInput input{bytes};
@@ -253,10 +253,10 @@ PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& 
     if (size.isEmpty()) {
         return {{}, picture_failure::notAPicture()};
     }
-    if (!limits.fits(size)) {
+    if (!settings.limits.fits(size)) {
         return {{}, picture_failure::tooLarge(size)};
     }
-    QImage screen = prefilledImage(size, QImage::Format_ARGB32, limits.prefill);
+    QImage screen = prefilledImage(size, QImage::Format_ARGB32, settings.prefill);
     if (screen.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }
@@ -264,7 +264,7 @@ PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& 
     // The blocks of the first frame may hold as many pixels as the largest
     // picture shown: no more decoding than a picture at the limit costs (a
     // still made of tiles holds no more than its screen).
-    GifComposer composer(gif.get(), screen, limits.maxPixels, stop);
+    GifComposer composer(gif.get(), screen, settings.limits.maxPixels, stop);
     if (const auto error = composer.composeFirstFrame()) {
         switch (*error) {
         case kTooMuchData:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ namespace flipbook {
 // refused before they are decoded, wherever they lie: a small file could
 // otherwise hold the window for seconds. A stop request gives up between
 // lines.
-PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeGif(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                       std::stop_token stop = {});
 
 } // namespace flipbook

@@ -68,7 +68,7 @@ void toArgb32(std::uint8_t* rows, int width, int height, int stride)
 
 } // namespace
 
-PictureLoad decodeHeif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeHeif(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        const std::stop_token& stop)
 {
     const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
@@ -89,7 +89,7 @@ PictureLoad decodeHeif(std::span<const std::uint8_t> bytes, const PictureLimits&
     // The size once turned as the container says, as it is shown.
     const QSize size(heif_image_handle_get_width(handle.get()),
                      heif_image_handle_get_height(handle.get()));
-    if (!limits.fits(size)) {
+    if (!settings.limits.fits(size)) {
         return {{},
                 size.isEmpty() ? picture_failure::incompleteOrDamaged()
                                : picture_failure::tooLarge(size)};

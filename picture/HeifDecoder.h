@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace flipbook {
 // when the file has an alpha plane. The library's progress reports cannot
 // stop a decode: the stop is looked at between its steps. The whole picture
 // is decoded: this libheif has no call that decodes only some tiles.
-PictureLoad decodeHeif(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeHeif(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        const std::stop_token& stop = {});
 
 } // namespace flipbook

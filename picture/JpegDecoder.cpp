@@ -861,12 +861,12 @@ void turnBand(const void* context, int firstRow, int rows)
 
 JpegDecoder::JpegDecoder(std::shared_ptr<CheckedFiles> checked) : m_checked(std::move(checked)) {}
 
-PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
-                                QImage& spare, const std::optional<QRect>& view,
-                                const std::stop_token& stop)
+PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes,
+                                const DecoderSettings& settings, QImage& spare,
+                                const std::optional<QRect>& view, const std::stop_token& stop)
 {
-    Decompressor jpeg(bytes, kBlocksPerPixelOfTheLimit * limits.maxPixels, stop);
-    const JpegStop headerStop = jpeg.readHeader(limits.maxPixels);
+    Decompressor jpeg(bytes, kBlocksPerPixelOfTheLimit * settings.limits.maxPixels, stop);
+    const JpegStop headerStop = jpeg.readHeader(settings.limits.maxPixels);
     const JpegHeader& header = jpeg.header();
     const QSize storedSize(header.width, header.height);
     if (headerStop != JpegStop::None) {
@@ -916,12 +916,12 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes, const Pictu
             spare = std::move(picture);
             return {{}, picture_failure::outOfMemory(storedPart.size())};
         }
-        prefill(m_band, limits.prefill);
+        prefill(m_band, settings.prefill);
     }
-    prefill(picture, limits.prefill);
+    prefill(picture, settings.prefill);
     const bool cmyk = header.pixels == JpegPixels::Cmyk32;
     const TurnedBands bands{&m_band,         &picture,           storedPart.size(), orientation,
-                            cmyk && !direct, header.adobeMarker, limits.prefill};
+                            cmyk && !direct, header.adobeMarker, settings.prefill};
     const RowSink sink =
         direct ? RowSink{picture.bits(), picture.bytesPerLine()}
                : RowSink{m_band.bits(), m_band.bytesPerLine(), kBandRows, turnBand, &bands};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <QImage>
@@ -34,9 +34,9 @@ public:
     // the file is read and judged whole all the same, unless these very
     // bytes were found sound before (see CheckedFiles). The library writes
     // every pixel of the part, so a buffer is filled first only when the
-    // limits carry a prefill byte. Once stop is asked for, the decode ends at
+    // settings carry a prefill byte. Once stop is asked for, the decode ends at
     // the library's next report of progress.
-    PictureLoad decode(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+    PictureLoad decode(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        QImage& spare, const std::optional<QRect>& view = std::nullopt,
                        const std::stop_token& stop = {});
 

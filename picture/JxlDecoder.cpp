@@ -59,7 +59,7 @@ void toArgb32(QImage& picture)
 
 } // namespace
 
-PictureLoad decodeJxl(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeJxl(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                       const std::stop_token& stop)
 {
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
@@ -95,7 +95,7 @@ PictureLoad decodeJxl(std::span<const std::uint8_t> bytes, const PictureLimits& 
             const QSize stored(static_cast<int>(info.xsize), static_cast<int>(info.ysize));
             const QSize size =
                 info.orientation >= JXL_ORIENT_TRANSPOSE ? stored.transposed() : stored;
-            if (!limits.fits(size)) {
+            if (!settings.limits.fits(size)) {
                 return {{}, picture_failure::tooLarge(size)};
             }
             if (!fitsFrameMemory(bytes.size(), size, libraryBytesOf(info))) {
@@ -103,7 +103,7 @@ PictureLoad decodeJxl(std::span<const std::uint8_t> bytes, const PictureLimits& 
             }
             picture = prefilledImage(
                 size, info.alpha_bits != 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-                limits.prefill);
+                settings.prefill);
             if (picture.isNull()) {
                 return {{}, picture_failure::outOfMemory(size)};
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace flipbook {
 // its thread pool through a runner of ours, which ends the decode once stop
 // is asked for. The whole picture is decoded: this libjxl has no call that
 // decodes only a region.
-PictureLoad decodeJxl(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeJxl(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                       const std::stop_token& stop = {});
 
 } // namespace flipbook

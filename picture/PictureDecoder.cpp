@@ -99,23 +99,23 @@ PictureLoad PictureDecoder::decode(QByteArrayView bytes, const std::optional<QRe
                                              static_cast<std::size_t>(bytes.size()));
     switch (formatOf(bytes)) {
     case Format::Jpeg:
-        return m_jpeg.decode(data, m_limits, m_spare, view, stop);
+        return m_jpeg.decode(data, m_settings, m_spare, view, stop);
     case Format::Png:
-        return wholePicture(decodePng(data, m_limits, stop));
+        return wholePicture(decodePng(data, m_settings, stop));
     case Format::Gif:
-        return wholePicture(decodeGif(data, m_limits, stop));
+        return wholePicture(decodeGif(data, m_settings, stop));
     case Format::Bmp:
-        return wholePicture(decodeBmp(data, m_limits, stop));
+        return wholePicture(decodeBmp(data, m_settings, stop));
     case Format::Webp:
-        return wholePicture(decodeWebp(data, m_limits, stop));
+        return wholePicture(decodeWebp(data, m_settings, stop));
     case Format::Tiff:
-        return wholePicture(decodeTiff(data, m_limits, stop));
+        return wholePicture(decodeTiff(data, m_settings, stop));
     case Format::Avif:
-        return wholePicture(decodeAvif(data, m_limits, stop));
+        return wholePicture(decodeAvif(data, m_settings, stop));
     case Format::Heif:
-        return wholePicture(decodeHeif(data, m_limits, stop));
+        return wholePicture(decodeHeif(data, m_settings, stop));
     case Format::Jxl:
-        return wholePicture(decodeJxl(data, m_limits, stop));
+        return wholePicture(decodeJxl(data, m_settings, stop));
     case Format::Unknown:
         break;
     }

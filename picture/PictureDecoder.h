@@ -1,7 +1,7 @@
 #pragma once
 
+#include "picture/DecoderSettings.h"
 #include "picture/JpegDecoder.h"
-#include "picture/PictureLimits.h"
 #include "picture/PictureLoad.h"
 
 #include <QByteArrayView>
@@ -45,9 +45,9 @@ class PictureDecoder {
 public:
     // With checked files, what a JPEG view does not show is checked only the
     // first time those very bytes are decoded (see CheckedFiles).
-    explicit PictureDecoder(const PictureLimits& limits = {},
+    explicit PictureDecoder(const DecoderSettings& settings = {},
                             std::shared_ptr<CheckedFiles> checked = {})
-        : m_limits(limits), m_jpeg(std::move(checked))
+        : m_settings(settings), m_jpeg(std::move(checked))
     {}
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -63,10 +63,10 @@ public:
     // See PictureReader::recycle.
     void recycle(QImage picture) { m_spare = std::move(picture); }
 
-    const PictureLimits& limits() const { return m_limits; }
+    const PictureLimits& limits() const { return m_settings.limits; }
 
 private:
-    PictureLimits m_limits;
+    DecoderSettings m_settings;
     JpegDecoder m_jpeg;
     QImage m_spare;
 };

@@ -2,8 +2,6 @@
 
 #include <QSize>
 #include <QtGlobal>
-#include <cstdint>
-#include <optional>
 
 namespace flipbook {
 
@@ -16,14 +14,6 @@ struct PictureLimits {
     // Room for the largest common encoding of such a picture: an uncompressed
     // 32-bit bitmap of 100 megapixels is 400 MB.
     qint64 maxFileBytes = 512LL * 1024 * 1024;
-    // Not a limit: a byte every buffer a decoder writes is filled with first.
-    // The tests and the fuzzer set it, and vary it, to catch a pixel a decoder
-    // leaves unwritten. The program leaves it unset, so a decoder that writes
-    // every pixel touches its buffer once; those that can leave pixels
-    // unwritten (run-length BMP, a GIF whose first block does not cover its
-    // screen) make them transparent themselves.
-    std::optional<std::uint8_t> prefill = std::nullopt;
-
     bool fits(QSize size) const
     {
         return size.width() > 0 && size.height() > 0 &&

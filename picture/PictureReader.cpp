@@ -9,7 +9,7 @@
 namespace flipbook {
 
 PictureReader::PictureReader(const PictureLimits& limits, std::shared_ptr<CheckedFiles> checked)
-    : m_decoder(limits, std::move(checked))
+    : m_decoder(DecoderSettings{limits}, std::move(checked))
 {}
 
 PictureLoad PictureReader::read(const QString& path, const std::optional<QRect>& view,

@@ -210,7 +210,7 @@ QString failureOf(const PngInput& input)
 
 } // namespace
 
-PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodePng(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                       const std::stop_token& stop)
 {
     PngInput input{bytes.data(), bytes.size(), 0, false, false, false};
@@ -226,11 +226,11 @@ PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& 
     // Both sides are below 2^31, so the size fits a QSize; the product is
     // checked in 64 bits.
     const QSize size(static_cast<int>(header.width), static_cast<int>(header.height));
-    if (!limits.fits(size)) {
+    if (!settings.limits.fits(size)) {
         return {{}, picture_failure::tooLarge(size)};
     }
     QImage picture = prefilledImage(
-        size, header.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32, limits.prefill);
+        size, header.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32, settings.prefill);
     if (picture.isNull()) {
         return {{}, picture_failure::outOfMemory(size)};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace flipbook {
 // only its checksum; gamma and colour profiles are not applied. The rows are
 // read one at a time straight into the picture; between them the decode
 // stops once stop is asked for.
-PictureLoad decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodePng(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                       const std::stop_token& stop = {});
 
 } // namespace flipbook

@@ -223,7 +223,7 @@ bool isPlainRgbInStrips(TIFF* tiff)
 // Each strip is decoded into the end of its own rows' memory, then widened
 // from R, G, B to 32-bit pixels in place from the front: pixel i is read
 // from bytes that pixel i - 1's writing has not reached.
-QString readPlainRgbStrips(TIFF* tiff, TiffInput& input, const PictureLimits& limits,
+QString readPlainRgbStrips(TIFF* tiff, TiffInput& input, const DecoderSettings& settings,
                            const std::stop_token& stop, QImage& stored)
 {
     std::uint32_t width = 0;
@@ -234,7 +234,7 @@ QString readPlainRgbStrips(TIFF* tiff, TiffInput& input, const PictureLimits& li
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
     const QSize size(static_cast<int>(width), static_cast<int>(height));
-    stored = prefilledImage(size, QImage::Format_RGB32, limits.prefill);
+    stored = prefilledImage(size, QImage::Format_RGB32, settings.prefill);
     if (stored.isNull()) {
         return picture_failure::outOfMemory(size);
     }
@@ -266,7 +266,7 @@ QString readPlainRgbStrips(TIFF* tiff, TiffInput& input, const PictureLimits& li
 
 // Every other layout, through libtiff's RGBA interface, in bands of whole
 // strips or tiles.
-QString readThroughRgbaImage(TIFF* tiff, TiffInput& input, const PictureLimits& limits,
+QString readThroughRgbaImage(TIFF* tiff, TiffInput& input, const DecoderSettings& settings,
                              const std::stop_token& stop, QImage& stored)
 {
     RgbaImage rgba;
@@ -284,7 +284,7 @@ QString readThroughRgbaImage(TIFF* tiff, TiffInput& input, const PictureLimits& 
     const std::uint32_t width = image.width;
     const std::uint32_t height = image.height;
     const QSize size(static_cast<int>(width), static_cast<int>(height));
-    stored = prefilledImage(size, formatOf(image), limits.prefill);
+    stored = prefilledImage(size, formatOf(image), settings.prefill);
     if (stored.isNull()) {
         return picture_failure::outOfMemory(size);
     }
@@ -307,7 +307,7 @@ QString readThroughRgbaImage(TIFF* tiff, TiffInput& input, const PictureLimits& 
 
 } // namespace
 
-PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        const std::stop_token& stop)
 {
     TiffInput input{bytes};
@@ -333,7 +333,7 @@ PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const PictureLimits&
         return {{}, picture_failure::incompleteOrDamaged()};
     }
     const QSize storedSize(static_cast<int>(width), static_cast<int>(height));
-    if (!limits.fits(storedSize)) {
+    if (!settings.limits.fits(storedSize)) {
         return {{}, picture_failure::tooLarge(storedSize)};
     }
     const ExifOrientation orientation = orientationOf(tiff.get());
@@ -345,8 +345,8 @@ PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const PictureLimits&
     }
     QImage stored;
     const QString failure = isPlainRgbInStrips(tiff.get())
-                                ? readPlainRgbStrips(tiff.get(), input, limits, stop, stored)
-                                : readThroughRgbaImage(tiff.get(), input, limits, stop, stored);
+                                ? readPlainRgbStrips(tiff.get(), input, settings, stop, stored)
+                                : readThroughRgbaImage(tiff.get(), input, settings, stop, stored);
     if (!failure.isEmpty()) {
         return {{}, failure};
     }

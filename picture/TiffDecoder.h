@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace flipbook {
 // of whole strips or tiles at a time, and between bands the decode stops
 // once stop is asked for. Out comes RGB32, or ARGB32 (premultiplied as the
 // library gives it) when the page has an alpha channel.
-PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        const std::stop_token& stop = {});
 
 } // namespace flipbook

@@ -106,7 +106,7 @@ FrameDecode decodeFrame(const WebPIterator& frame, QImage& canvas, const std::st
 
 } // namespace
 
-PictureLoad decodeWebp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeWebp(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        const std::stop_token& stop)
 {
     const WebPData data{bytes.data(), bytes.size()};
@@ -116,7 +116,7 @@ PictureLoad decodeWebp(std::span<const std::uint8_t> bytes, const PictureLimits&
     }
     const QSize canvasSize(static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH)),
                            static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT)));
-    if (!limits.fits(canvasSize)) {
+    if (!settings.limits.fits(canvasSize)) {
         return {{}, picture_failure::tooLarge(canvasSize)};
     }
     WebPIterator frame{};
@@ -143,7 +143,7 @@ PictureLoad decodeWebp(std::span<const std::uint8_t> bytes, const PictureLimits&
 
     const bool transparent = frameFeatures.has_alpha != 0 || !covers;
     QImage canvas = prefilledImage(
-        canvasSize, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32, limits.prefill);
+        canvasSize, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32, settings.prefill);
     if (canvas.isNull()) {
         WebPDemuxReleaseIterator(&frame);
         return {{}, picture_failure::outOfMemory(canvasSize)};

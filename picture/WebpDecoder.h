@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/PictureLimits.h"
+#include "picture/DecoderSettings.h"
 #include "picture/PictureLoad.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace flipbook {
 // come RGB32 pictures, or ARGB32 when the file says it has alpha or its first
 // frame does not cover the canvas. The whole picture is decoded: the format
 // has no cheap way to decode part of it.
-PictureLoad decodeWebp(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+PictureLoad decodeWebp(std::span<const std::uint8_t> bytes, const DecoderSettings& settings,
                        const std::stop_token& stop = {});
 
 } // namespace flipbook

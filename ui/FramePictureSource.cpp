@@ -28,7 +28,7 @@ public:
     {
         // Most frames fit the window and never need it: made on first use.
         if (!m_more) {
-            m_more.emplace(PictureLimits{}, m_checked);
+            m_more.emplace(DecoderSettings{}, m_checked);
         }
         return m_more->decode(bytes, view, stop);
     }

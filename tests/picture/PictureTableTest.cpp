@@ -69,7 +69,7 @@ TEST_P(PictureDeterminismTest, ShowsTheSameWhateverItsBufferHeldBefore)
         SCOPED_TRACE(view ? "part" : "whole");
         std::vector<QImage> shown;
         for (const std::uint8_t fill : {0x00, 0xFF}) {
-            PictureDecoder decoder(PictureLimits{.prefill = fill});
+            PictureDecoder decoder(DecoderSettings{.limits = {}, .prefill = fill});
             const PictureLoad load = decoder.decode(bytes, view);
             ASSERT_TRUE(load.succeeded()) << load.failure.toStdString();
             shown.push_back(load.image);

@@ -10,7 +10,7 @@ namespace flipbook::fixtures {
 // the reference the tests hold other decodes against.
 inline PictureLoad decodePicture(QByteArrayView bytes, const PictureLimits& limits = {})
 {
-    return PictureDecoder(limits).decode(bytes);
+    return PictureDecoder(DecoderSettings{limits}).decode(bytes);
 }
 
 } // namespace flipbook::fixtures
