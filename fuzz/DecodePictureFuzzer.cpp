@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(part.failure == first.failure);
 
     // Fresh for each input, so that a finding reproduces alone.
-    flipbook::PictureDecoder keeping(kFuzzLimits, std::make_shared<flipbook::CheckedFiles>());
+    flipbook::PictureDecoder keeping(flipbook::DecoderSettings{kFuzzLimits},
+                                     std::make_shared<flipbook::CheckedFiles>());
     const QRect below = view.translated(0, view.height() + 1);
     for (const QRect& seen : {view, view, below}) {
         const flipbook::PictureLoad again = keeping.decode(bytes, seen);
