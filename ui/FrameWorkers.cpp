@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -14,9 +15,9 @@ namespace flipbook {
 namespace {
 
 // Threads of workers that have been let go, still inside a task.
-std::mutex g_leftBehindMutex;
-std::condition_variable g_leftBehindGone;
-int g_leftBehind = 0;
+// An atomic has nothing to destroy, so a thread still finishing while the
+// process runs its exit may count itself out safely.
+constinit std::atomic<int> g_leftBehind{0};
 
 // Qt's event queue hands a reply over under locks of its own, which a thread
 // checker cannot see into. Posting under this one, and taking it on arrival
@@ -53,7 +54,9 @@ struct FrameWorkers::Shared {
     std::unique_ptr<QObject> replyTo = std::make_unique<QObject>();
     FramePictureSources sources;
 
-    void serve(Thread& self);
+    // Serves tasks until the workers are let go; true when that came in the
+    // middle of a task, and the thread was counted as left behind.
+    bool serve(Thread& self);
 };
 
 FrameWorkers::FrameWorkers(FramePictureSources sources) : m_shared(std::make_shared<Shared>())
@@ -79,8 +82,7 @@ FrameWorkers::~FrameWorkers()
                 // Possibly held in the kernel: it is counted, and ends on its
                 // own, holding nothing but the shared state.
                 thread.thread.detach();
-                const std::lock_guard counted(g_leftBehindMutex);
-                ++g_leftBehind;
+                g_leftBehind.fetch_add(1, std::memory_order_relaxed);
             }
         }
     }
@@ -110,8 +112,14 @@ FrameWorkers::Ticket FrameWorkers::submit(Task task, Reply reply)
             // The thread keeps the shared state alive, so it can outlive the
             // workers; it finds its own record by address, which a list keeps.
             try {
-                thread.thread =
-                    std::thread([shared = m_shared, &thread] { shared->serve(thread); });
+                thread.thread = std::thread([shared = m_shared, &thread]() mutable {
+                    const bool leftBehind = shared->serve(thread);
+                    // The thread's last act: nothing of it is left after.
+                    shared.reset();
+                    if (leftBehind) {
+                        g_leftBehind.fetch_sub(1, std::memory_order_release);
+                    }
+                });
                 ++m_shared->idle;
             } catch (const std::system_error&) {
                 // The system has no thread to spare: the task waits for one
@@ -138,11 +146,18 @@ void FrameWorkers::cancel(Ticket ticket)
 
 bool FrameWorkers::awaitThreadsLeftBehind(std::chrono::milliseconds patience)
 {
-    std::unique_lock lock(g_leftBehindMutex);
-    return g_leftBehindGone.wait_for(lock, patience, [] { return g_leftBehind == 0; });
+    // Only the way out asks, once; a short sleep between looks costs nothing.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (g_leftBehind.load(std::memory_order_acquire) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
-void FrameWorkers::Shared::serve(Thread& self)
+bool FrameWorkers::Shared::serve(Thread& self)
 {
     std::unique_lock lock(mutex);
     // The source is this thread's alone, so it needs no locking.
@@ -192,11 +207,7 @@ void FrameWorkers::Shared::serve(Thread& self)
     lock.unlock();
     // Whatever the source holds goes before the thread says it is done.
     source.reset();
-    if (leftBehind) {
-        const std::lock_guard counted(g_leftBehindMutex);
-        --g_leftBehind;
-        g_leftBehindGone.notify_all();
-    }
+    return leftBehind;
 }
 
 } // namespace flipbook
