@@ -103,7 +103,9 @@ void FramePlayer::finishTick(std::uint64_t number, const std::optional<std::stri
         // has been shown, so caption and picture always belong to the same
         // frame, and a picture that fails leaves both where they were.
         m_view.ShowFrameCaption(kCaptionPrefix + m_services.IntegerText(m_FrameNo));
-        if (tick.startsNewSchedule || cameLate(tick)) {
+        // Both are asked, so that each tick's time is noted for the next.
+        const bool late = cameLate(tick);
+        if (tick.startsNewSchedule || late) {
             m_view.RestartTimerPeriod();
         }
         m_FrameNo = m_FrameNo < kLastFrame ? checkedAdd16(m_FrameNo, 1) : kFirstFrame;
@@ -112,16 +114,18 @@ void FramePlayer::finishTick(std::uint64_t number, const std::optional<std::stri
     }
 }
 
-bool FramePlayer::cameLate(const TickInFlight& tick) const
+bool FramePlayer::cameLate(const TickInFlight& tick)
 {
-    // A frame that took more than a fifth of its period to come would keep
-    // the screen for what is left of it, down to nothing; it begins a new
-    // schedule instead, so every frame is seen for at least four fifths of
-    // the pause. One that comes sooner keeps the schedule, so that the loop
-    // does not drift by the time each frame takes.
-    constexpr double kOnTimeShare = 0.2;
+    // A frame is on screen from its own arrival to the next one's, so on a
+    // kept schedule it loses what it took to come beyond what the frame
+    // before it took. Frames that all take the same time (large photos at a
+    // fast pace) lose nothing and keep the pace; one that takes longer than
+    // the one before by more than a share of the period would be seen for
+    // what is left of it, down to nothing, and begins a new schedule instead.
+    constexpr double kLateShare = 0.15;
     const double tookMs = (m_services.NowSeconds() - tick.began) * 1000.0;
-    return tick.periodMs > 0 && tookMs > kOnTimeShare * tick.periodMs;
+    const double later = tookMs - std::exchange(m_previousTookMs, tookMs);
+    return tick.periodMs > 0 && later > kLateShare * tick.periodMs;
 }
 
 void FramePlayer::giveUpTickInFlight()

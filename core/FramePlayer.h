@@ -61,7 +61,8 @@ private:
 
     void beginTick(bool startsNewSchedule);
     void finishTick(std::uint64_t number, const std::optional<std::string>& failure);
-    bool cameLate(const TickInFlight& tick) const;
+    // Notes how long the tick's frame took to come.
+    bool cameLate(const TickInFlight& tick);
     void giveUpTickInFlight();
     void halt(TickFailure failure);
     std::string framePicturePath() const;
@@ -78,6 +79,8 @@ private:
     std::optional<TickInFlight> m_inFlight;
     // Numbers the ticks, so that an answer for a tick given up is known as such.
     std::uint64_t m_ticksBegun = 0;
+    // How long the last frame shown took to come, from its tick's start.
+    double m_previousTookMs = 0.0;
     bool m_ended = false;
 };
 

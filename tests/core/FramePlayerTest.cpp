@@ -3,6 +3,7 @@
 #include "core/RuntimeError.h"
 #include "support/FakeRuntimeServices.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -310,30 +311,32 @@ TEST_F(FramePlayerTest, TimerEventsDuringATickInFlightGiveTheLateFrameAWholePeri
     EXPECT_EQ(view.take(), (Calls{"elapsed 00.00", "interval 100", "picture " + framePath(3)}));
 }
 
-// A frame that comes within a fifth of its period keeps the timer's
-// schedule, so the loop does not drift; one that comes later, even before the
-// timer falls due, begins a new period, or it would be replaced at once.
-TEST_F(FramePlayerTest, AFrameLateByMoreThanAFifthOfItsPeriodBeginsANewOne)
+// A frame is seen from its own arrival to the next one's. One that comes
+// later than the frame before it by more than 15 % of the period begins a new
+// period, or it would be replaced soon after, even before the timer falls
+// due; frames that all take as long keep the schedule and the pace.
+TEST_F(FramePlayerTest, AFrameLaterThanTheOneBeforeBeginsANewPeriod)
 {
     struct Case {
+        double beforeSeconds;
         double tookSeconds;
         bool restarts;
     };
     for (const Case c :
-         {Case{0.005, false}, Case{0.019, false}, Case{0.021, true}, Case{0.090, true}}) {
-        SCOPED_TRACE(c.tookSeconds);
+         {Case{0.001, 0.005, false}, Case{0.001, 0.015, false}, Case{0.001, 0.017, true},
+          Case{0.001, 0.090, true}, Case{0.030, 0.031, false}, Case{0.090, 0.001, false}}) {
+        SCOPED_TRACE(std::to_string(c.beforeSeconds) + " then " + std::to_string(c.tookSeconds));
         services.now = 100.0;
         player.Start();
         view.holdPictures = true;
-        player.Tick();
-        view.take();
-        services.now += c.tookSeconds;
-        view.answerHeld();
-        Calls expected{"caption No  2"};
-        if (c.restarts) {
-            expected.push_back("restart period");
+        for (const double took : {c.beforeSeconds, c.tookSeconds}) {
+            player.Tick();
+            view.take();
+            services.now += took;
+            view.answerHeld();
         }
-        EXPECT_EQ(view.take(), expected);
+        const Calls last = view.take();
+        EXPECT_EQ(std::count(last.begin(), last.end(), "restart period"), c.restarts ? 1 : 0);
         view.holdPictures = false;
     }
 }
