@@ -560,6 +560,9 @@ bool Decompressor::guardedDecode(const JpegRegion& region, const RowSink& sink, 
     if (region.x == 0 && region.y == 0 &&
         static_cast<JDIMENSION>(region.width) == info.output_width &&
         static_cast<JDIMENSION>(region.height) == info.output_height) {
+        if (rest == RestOfFile::KnownSound) {
+            m_jpeg.chunkBytes = m_jpeg.size;
+        }
         readWholeRows(sink);
     } else {
         if (rest == RestOfFile::KnownSound) {
@@ -893,13 +896,15 @@ PictureLoad JpegDecoder::decode(std::span<const std::uint8_t> bytes,
         return {{}, failureFor(startStop, storedSize)};
     }
 
-    // Only a file of one scan has rows outside the region left to check once
-    // the region is out, and those cost the most: the hash is taken for it
-    // alone. The verdict is kept once the whole file is found sound.
-    const bool wholePart = storedPart == QRect({0, 0}, storedSize);
+    // A file of one scan is entropy-decoded as it is read: bytes found sound
+    // before go to the library in one piece, so it takes its fast Huffman
+    // path, and rows outside the region need no checking again. (A file of
+    // several scans is read whole at the start, before this.) The hash is a
+    // few microseconds beside the decode; the verdict is kept once the whole
+    // file is found sound.
     std::optional<FileHash> hash;
     RestOfFile rest = RestOfFile::Check;
-    if (m_checked && !wholePart && !jpeg.readWholeAtStart()) {
+    if (m_checked && !jpeg.readWholeAtStart()) {
         hash = hashOfFile(bytes);
         if (m_checked->foundSound(*hash)) {
             rest = RestOfFile::KnownSound;
