@@ -14,9 +14,14 @@ RecordingServices::RecordingServices(std::string folder) : RealClockServices(std
 
 double RecordingServices::NowSeconds() const
 {
-    const double now = RealClockServices::NowSeconds();
-    m_readings.push_back(now);
-    return now;
+    m_lastReading = RealClockServices::NowSeconds();
+    return m_lastReading;
+}
+
+std::string RecordingServices::FormatWithPattern(double value, std::string_view pattern) const
+{
+    m_readings.push_back(m_lastReading);
+    return RealClockServices::FormatWithPattern(value, pattern);
 }
 
 } // namespace flipbook::bench
