@@ -5,6 +5,7 @@
 #include "picture/PictureFailures.h"
 #include "picture/PixelTransforms.h"
 #include "picture/PrefilledImage.h"
+#include "picture/UprightPicture.h"
 
 #include <QSysInfo>
 #include <algorithm>
@@ -160,15 +161,7 @@ PictureLoad decodeAvif(std::span<const std::uint8_t> bytes, const DecoderSetting
     if (avifImageYUVToRGB(&image, &rgb) != AVIF_RESULT_OK) {
         return {{}, picture_failure::incompleteOrDamaged()};
     }
-    if (!turned) {
-        return {std::move(stored), {}};
-    }
-    QImage upright = prefilledImage(orientedSize(storedSize, orientation), stored.format(), {});
-    if (upright.isNull()) {
-        return {{}, picture_failure::outOfMemory(storedSize)};
-    }
-    orientBandInto(stored, 0, storedSize.height(), storedSize, orientation, upright);
-    return {std::move(upright), {}};
+    return uprightPicture(std::move(stored), orientation);
 }
 
 } // namespace flipbook

@@ -5,6 +5,7 @@
 #include "picture/PictureFailures.h"
 #include "picture/PixelTransforms.h"
 #include "picture/PrefilledImage.h"
+#include "picture/UprightPicture.h"
 
 #include <algorithm>
 #include <array>
@@ -350,15 +351,7 @@ PictureLoad decodeTiff(std::span<const std::uint8_t> bytes, const DecoderSetting
     if (!failure.isEmpty()) {
         return {{}, failure};
     }
-    if (!turned) {
-        return {std::move(stored), {}};
-    }
-    QImage upright = prefilledImage(orientedSize(storedSize, orientation), stored.format(), {});
-    if (upright.isNull()) {
-        return {{}, picture_failure::outOfMemory(storedSize)};
-    }
-    orientBandInto(stored, 0, storedSize.height(), storedSize, orientation, upright);
-    return {std::move(upright), {}};
+    return uprightPicture(std::move(stored), orientation);
 }
 
 } // namespace flipbook

@@ -5,6 +5,7 @@
 #include "picture/PictureFailures.h"
 #include "picture/PixelTransforms.h"
 #include "picture/PrefilledImage.h"
+#include "picture/UprightPicture.h"
 
 #include <QRect>
 #include <QSysInfo>
@@ -163,15 +164,7 @@ PictureLoad decodeWebp(std::span<const std::uint8_t> bytes, const DecoderSetting
     case FrameDecode::OutOfMemory:
         return {{}, picture_failure::outOfMemory(canvasSize)};
     }
-    if (!turned) {
-        return {std::move(canvas), {}};
-    }
-    QImage upright = prefilledImage(orientedSize(canvasSize, orientation), canvas.format(), {});
-    if (upright.isNull()) {
-        return {{}, picture_failure::outOfMemory(canvasSize)};
-    }
-    orientBandInto(canvas, 0, canvasSize.height(), canvasSize, orientation, upright);
-    return {std::move(upright), {}};
+    return uprightPicture(std::move(canvas), orientation);
 }
 
 } // namespace flipbook
