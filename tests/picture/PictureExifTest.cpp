@@ -6,8 +6,8 @@
 #include "support/pictures/DecodePicture.h"
 #include "support/pictures/JpegEdits.h"
 #include "support/pictures/JpegFixtures.h"
+#include "support/pictures/NewerFormatRows.h"
 
-#include <QTransform>
 #include <functional>
 #include <gtest/gtest.h>
 #include <span>
@@ -148,33 +148,6 @@ TEST(PictureExifTest, ShowsThePictureDespiteBrokenExif)
     EXPECT_EQ(load.image.size(), kStored);
 }
 
-// The picture as stored turned upright by Qt's own transforms, from the
-// Exif orientation's meaning: the reference a turned decode must match.
-QImage uprightByQt(const QImage& stored, int orientation)
-{
-    const auto turned = [&stored](int degrees) {
-        return stored.transformed(QTransform().rotate(degrees));
-    };
-    switch (orientation) {
-    case 2:
-        return stored.mirrored(true, false);
-    case 3:
-        return turned(180);
-    case 4:
-        return stored.mirrored(false, true);
-    case 5:
-        return turned(90).mirrored(true, false);
-    case 6:
-        return turned(90);
-    case 7:
-        return turned(270).mirrored(true, false);
-    case 8:
-        return turned(270);
-    default:
-        return stored;
-    }
-}
-
 struct TurnedRow {
     const char* name;
     std::function<QByteArray()> jpeg;
@@ -193,7 +166,7 @@ TEST_P(PictureTurnedTest, EveryPixelLandsWhereTheTurnPutsIt)
     ASSERT_TRUE(stored.succeeded()) << stored.failure.toStdString();
     for (int orientation = 2; orientation <= 8; ++orientation) {
         SCOPED_TRACE(orientation);
-        const QImage expected = uprightByQt(stored.image, orientation);
+        const QImage expected = uprightFor(stored.image, orientation);
         const QByteArray turned = withExifOrientation(jpeg, orientation);
         PictureDecoder decoder;
 

@@ -10,25 +10,6 @@ namespace {
 
 constexpr QSize kAvifSize(37, 23);
 
-// The 32-bit big-endian number at the offset.
-void putBigEndian32(QByteArray& bytes, qsizetype at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-    }
-}
-
-// The image's spatial extents box claiming another size.
-QByteArray withExtents(const QByteArray& file, QSize size)
-{
-    QByteArray claimed = file;
-    // After the box type: version and flags, then width and height.
-    const qsizetype at = claimed.indexOf("ispe") + 4 + 4;
-    putBigEndian32(claimed, at, static_cast<std::uint32_t>(size.width()));
-    putBigEndian32(claimed, at + 4, static_cast<std::uint32_t>(size.height()));
-    return claimed;
-}
-
 // The first bytes of the coded data, an AV1 header, overwritten with ones:
 // its forbidden bit set, which the AV1 decoder refuses.
 QByteArray withCodedDataSpoilt(const QByteArray& file)
@@ -86,7 +67,7 @@ std::vector<FrameFileRow> avifRows()
         refuses(
             "AvifClaimingTooMuch",
             [still] {
-                return withExtents(still(), {12000, 10000});
+                return withClaimedExtents(still(), {12000, 10000});
             },
             "too large (12000 x 10000 pixels)"),
         // Within the pixel limit, but twelve bits of full chroma and the
@@ -94,8 +75,8 @@ std::vector<FrameFileRow> avifRows()
         refuses(
             "AvifClaimingMoreThanItsMemory",
             [photo] {
-                return withExtents(encodeAvif(photo, {.depth = 12, .fullChroma = true}),
-                                   {9000, 6000});
+                return withClaimedExtents(encodeAvif(photo, {.depth = 12, .fullChroma = true}),
+                                          {9000, 6000});
             },
             "too large (9000 x 6000 pixels)"),
         // The first frame, not the second, which is the first turned round.

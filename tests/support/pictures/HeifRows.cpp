@@ -8,23 +8,6 @@ namespace {
 
 constexpr QSize kHeifSize(38, 24);
 
-void putBigEndian32(QByteArray& bytes, qsizetype at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-    }
-}
-
-// The image's spatial extents box claiming another size.
-QByteArray withExtents(const QByteArray& file, QSize size)
-{
-    QByteArray claimed = file;
-    const qsizetype at = claimed.indexOf("ispe") + 4 + 4;
-    putBigEndian32(claimed, at, static_cast<std::uint32_t>(size.width()));
-    putBigEndian32(claimed, at + 4, static_cast<std::uint32_t>(size.height()));
-    return claimed;
-}
-
 // The length before the first unit of the coded HEVC data overwritten, so
 // the unit runs past the data. Damage inside a unit need not be seen: HEVC
 // has no checksum over its pixels.
@@ -62,7 +45,7 @@ std::vector<FrameFileRow> heifRows()
         refuses(
             "HeicClaimingTooMuch",
             [still] {
-                return withExtents(still(), {12000, 10000});
+                return withClaimedExtents(still(), {12000, 10000});
             },
             "too large (12000 x 10000 pixels)"),
         // Found by the fuzzer: AV1-coded HEIF whose data dav1d refuses, on
@@ -87,7 +70,7 @@ std::vector<FrameFileRow> heifRows()
         refuses(
             "HeicClaimingMoreThanItsMemory",
             [still] {
-                return withExtents(still(), {10000, 9000});
+                return withClaimedExtents(still(), {10000, 9000});
             },
             "too large (10000 x 9000 pixels)"),
     };

@@ -1,9 +1,30 @@
 #include "support/pictures/NewerFormatRows.h"
 
 #include <QTransform>
+#include <cstdint>
 #include <random>
 
 namespace flipbook::fixtures {
+namespace {
+
+void putBigEndian32(QByteArray& bytes, qsizetype at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    }
+}
+
+} // namespace
+
+QByteArray withClaimedExtents(const QByteArray& file, QSize size)
+{
+    QByteArray claimed = file;
+    // After the box type: version and flags, then width and height.
+    const qsizetype at = claimed.indexOf("ispe") + 4 + 4;
+    putBigEndian32(claimed, at, static_cast<std::uint32_t>(size.width()));
+    putBigEndian32(claimed, at + 4, static_cast<std::uint32_t>(size.height()));
+    return claimed;
+}
 
 QImage translucentNoisePicture(QSize size, unsigned seed)
 {

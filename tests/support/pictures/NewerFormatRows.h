@@ -2,6 +2,7 @@
 
 #include "support/pictures/FrameFileRows.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <vector>
@@ -22,6 +23,10 @@ std::vector<FrameFileRow> jxlRows();
 // Every pixel a colour and an opacity of its own, none fully transparent, so
 // that no encoder may change the colour under a pixel nobody sees.
 QImage translucentNoisePicture(QSize size, unsigned seed = 1);
+
+// An AVIF or HEIF file whose image spatial extents box ("ispe") claims
+// another size than its coded picture has.
+QByteArray withClaimedExtents(const QByteArray& file, QSize size);
 
 // The stored picture as a viewer shows it for the Exif orientation given,
 // turned by Qt's own transforms.
